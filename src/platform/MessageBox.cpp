@@ -1,0 +1,71 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+MessageAnswerer *gAnswerer = nullptr;
+
+MsgResult showRealBox(QWidget *owner, const MessageRequest &request)
+{
+    QMessageBox box(owner);
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    switch (request.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    QAbstractButton *yes = nullptr, *no = nullptr, *cancel = nullptr, *ok = nullptr;
+    switch (request.buttons) {
+    case MsgButtons::Ok:
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setEscapeButton(ok);
+        break;
+    case MsgButtons::YesNo:
+        yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+        // No escape: the question must be answered with one of the two.
+        break;
+    case MsgButtons::YesNoCancel:
+        yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+        cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
+    }
+    if (yes)
+        box.setDefaultButton(qobject_cast<QPushButton *>(yes));
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked == yes)
+        return MsgResult::Yes;
+    if (clicked && clicked == no)
+        return MsgResult::No;
+    if (clicked && clicked == ok)
+        return MsgResult::Ok;
+    if (request.buttons == MsgButtons::YesNo)
+        return MsgResult::No;
+    return request.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+}
+} // namespace
+
+MessageAnswerer *setMessageAnswerer(MessageAnswerer *answerer)
+{
+    MessageAnswerer *previous = gAnswerer;
+    gAnswerer = answerer;
+    return previous;
+}
+
+MsgResult showMessage(QWidget *owner, const MessageRequest &request)
+{
+    if (gAnswerer)
+        return gAnswerer->answer(owner, request);
+    return showRealBox(owner, request);
+}
+
+QString applicationTitle()
+{
+    return QStringLiteral("Velnor 1.0");
+}

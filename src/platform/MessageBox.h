@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Button codes as the program compares them.
+enum class MsgResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgIcon { None, Error, Warning, Information };
+
+struct MessageRequest
+{
+    QString caption;
+    QString text;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Every message box of the program goes through this seam, so tests can
+// answer questions without a screen.
+class MessageAnswerer
+{
+public:
+    virtual ~MessageAnswerer() = default;
+    virtual MsgResult answer(QWidget *owner, const MessageRequest &request) = 0;
+};
+
+// Installs an answerer (nullptr restores the real dialogs); returns the previous one.
+MessageAnswerer *setMessageAnswerer(MessageAnswerer *answerer);
+
+MsgResult showMessage(QWidget *owner, const MessageRequest &request);
+
+// The application title, caption of every message box.
+QString applicationTitle();

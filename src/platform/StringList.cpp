@@ -1,0 +1,164 @@
+#include "platform/StringList.h"
+
+#include "platform/Exceptions.h"
+#include "platform/TextCodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QString decodeTextFile(const QByteArray &bytes)
+{
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.at(0) == '\xFF';
+        const qsizetype units = (bytes.size() - 2) / 2;
+        text.resize(units);
+        for (qsizetype i = 0; i < units; ++i) {
+            const auto a = static_cast<unsigned char>(bytes[2 + 2 * i]);
+            const auto b = static_cast<unsigned char>(bytes[3 + 2 * i]);
+            text[i] = QChar(static_cast<char16_t>(little ? (a | (b << 8)) : ((a << 8) | b)));
+        }
+    } else {
+        text = decodeWindows1252(bytes);
+    }
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
+QByteArray encodeTextFile(const QString &text)
+{
+    QByteArray bytes;
+    if (encodeWindows1252(text, bytes))
+        return bytes;
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void TStringList::SetText(const QString &text)
+{
+    clear();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        append(text.mid(start));
+}
+
+QString TStringList::Text() const
+{
+    QString text;
+    qsizetype total = 0;
+    for (const QString &line : *this)
+        total += line.size() + 2;
+    text.reserve(total);
+    for (const QString &line : *this) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+void TStringList::LoadFromFile(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        raiseOpenError(fileName, systemErrorText(errno));
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int saved = errno;
+            ::close(fd);
+            raiseOpenError(fileName, systemErrorText(saved));
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    SetText(decodeTextFile(bytes));
+}
+
+void writeFileAtomically(const QString &fileName, const QByteArray &bytes)
+{
+    // Write through a link to its target, so a linked notes file stays linked.
+    QString target = fileName;
+    const QFileInfo info(fileName);
+    if (info.isSymLink())
+        target = info.symLinkTarget();
+    const QFileInfo targetInfo(target);
+    const QString dir = targetInfo.absolutePath();
+    QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        raiseCreateError(fileName, systemErrorText(errno));
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(tmpl.constData());
+        raiseCreateError(fileName, systemErrorText(error));
+    };
+    struct stat old {};
+    const QByteArray targetPath = QFile::encodeName(target);
+    if (::stat(targetPath.constData(), &old) == 0) {
+        (void)::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        (void)::fchmod(fd, 0666 & ~mask);
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        written += n;
+    }
+    if (::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        ::unlink(tmpl.constData());
+        raiseCreateError(fileName, systemErrorText(saved));
+    }
+    if (::rename(tmpl.constData(), targetPath.constData()) != 0) {
+        const int saved = errno;
+        ::unlink(tmpl.constData());
+        raiseCreateError(fileName, systemErrorText(saved));
+    }
+    // Make the rename itself survive a power failure.
+    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+void TStringList::SaveToFile(const QString &fileName) const
+{
+    writeFileAtomically(fileName, encodeTextFile(Text()));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The string list of the component library with its file reading and
+// writing rules.
+class TStringList : public QStringList
+{
+public:
+    using QStringList::QStringList;
+
+    // Reads by byte-order mark (UTF-8, UTF-16 LE/BE), else Windows-1252;
+    // lines end at CR LF, CR or LF; a NUL ends the text. Raises EFOpenError.
+    void LoadFromFile(const QString &fileName);
+    // CR LF after every line; Windows-1252 when every character fits, UTF-8
+    // with a mark otherwise. Written to a temporary file and renamed over the
+    // old one, so a failed save leaves the old file intact. Raises EFCreateError.
+    void SaveToFile(const QString &fileName) const;
+
+    void SetText(const QString &text);
+    QString Text() const; // every line followed by CR LF
+};
+
+QByteArray encodeTextFile(const QString &text);
+QString decodeTextFile(const QByteArray &bytes);
+// Writes bytes atomically with the error wording of the library.
+void writeFileAtomically(const QString &fileName, const QByteArray &bytes);
