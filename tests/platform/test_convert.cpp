@@ -42,6 +42,8 @@ const IntCase kIntCases[] = {
     {"tab_is_not_blank", "\t5", false, 0},
 };
 
+void PrintTo(const IntCase &c, std::ostream *os) { *os << c.name; }
+
 class StrToIntTest : public ::testing::TestWithParam<IntCase>
 {
 };

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "platform/Exceptions.h"
+#include "platform/StringList.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+TEST(StringListLoad, EncodingsAndLineEnds)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"utf8_bom", QByteArray("\xEF\xBB\xBF" "Gr\xC3\xBC\xC3\x9F" "e\r\nzwei\r\n"), {q("Grüße"), q("zwei")}},
+        {"utf16_le", QByteArray("\xFF\xFE" "A\0\xFC\0\r\0\n\0B\0", 12), {q("Aü"), q("B")}},
+        {"utf16_be", QByteArray("\xFE\xFF" "\0A\0\xFC\0\n\0B", 10), {q("Aü"), q("B")}},
+        {"windows1252_umlauts", QByteArray("M\xFC" "ller \x80 \x84" "x\x93\r\n"), {q("Müller € „x“")}},
+        {"mixed_line_ends", QByteArray("a\r\nb\rc\nd"), {q("a"), q("b"), q("c"), q("d")}},
+        {"empty_lines_kept", QByteArray("a\r\n\r\nb\r\n"), {q("a"), q(""), q("b")}},
+        {"lf_cr_is_two_breaks", QByteArray("a\n\rb"), {q("a"), q(""), q("b")}},
+        {"nul_ends_text", QByteArray("a\r\nb\0c\r\nd", 9), {q("a"), q("b")}},
+        {"empty_file", QByteArray(), {}},
+        {"only_line_end", QByteArray("\r\n"), {q("")}},
+    };
+    test::TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QString::fromUtf8(c.name), c.bytes);
+        TStringList list;
+        list.append(q("stale"));
+        list.LoadFromFile(path);
+        EXPECT_EQ(static_cast<QStringList>(list), c.lines);
+    }
+}
+
+TEST(StringListLoad, MissingFileRaisesOpenError)
+{
+    test::TempDir dir;
+    TStringList list;
+    const QString path = dir.file(q("fehlt.nts"));
+    try {
+        list.LoadFromFile(path);
+        FAIL();
+    } catch (const EFOpenError &e) {
+        EXPECT_TRUE(e.message().startsWith(q("Datei %1 kann nicht geöffnet werden. ").arg(path))) << e.what();
+        EXPECT_GT(e.message().size(), q("Datei %1 kann nicht geöffnet werden. ").arg(path).size());
+    }
+}
+
+TEST(StringListSave, Windows1252WithCrLf)
+{
+    test::TempDir dir;
+    TStringList list{q("Müller €"), q(""), q("x")};
+    list.SaveToFile(dir.file(q("a.nts")));
+    EXPECT_EQ(dir.read(q("a.nts")), QByteArray("M\xFCller \x80\r\n\r\nx\r\n"));
+    TStringList empty;
+    empty.SaveToFile(dir.file(q("b.nts")));
+    EXPECT_TRUE(QFile::exists(dir.file(q("b.nts"))));
+    EXPECT_EQ(dir.read(q("b.nts")).size(), 0);
+}
+
+TEST(StringListSave, EveryWindows1252ByteRoundTrips)
+{
+    test::TempDir dir;
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            all.append(static_cast<char>(b));
+    all.append("\r\n");
+    const QString path = dir.write(q("all.nts"), all);
+    TStringList list;
+    list.LoadFromFile(path);
+    list.SaveToFile(path);
+    EXPECT_EQ(dir.read(q("all.nts")), all);
+}
+
+TEST(StringListSave, CharacterOutsideWindows1252SurvivesAsUtf8)
+{
+    test::TempDir dir;
+    TStringList list{q("Zloty zł ✓"), q("Ä")};
+    list.SaveToFile(dir.file(q("u.nts")));
+    EXPECT_TRUE(dir.read(q("u.nts")).startsWith("\xEF\xBB\xBF"));
+    TStringList back;
+    back.LoadFromFile(dir.file(q("u.nts")));
+    EXPECT_EQ(static_cast<QStringList>(back), static_cast<QStringList>(list));
+}
+
+TEST(StringListSave, FailedSaveLeavesOldFile)
+{
+    // A file size limit makes the write fail even for root, as a full disk would.
+    test::TempDir dir;
+    const QByteArray old("NAME=alt\r\n");
+    const QString path = dir.write(q("Notes.nts"), old);
+    TStringList list{QString(200, QLatin1Char('x'))};
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool raised = false;
+    try {
+        list.SaveToFile(path);
+    } catch (const EFCreateError &e) {
+        raised = true;
+        EXPECT_TRUE(e.message().startsWith(q("Datei \"%1\" kann nicht erstellt werden. ").arg(path))) << e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(dir.read(q("Notes.nts")), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(StringListSave, FailedSaveIntoMissingFolderReportsCreateError)
+{
+    test::TempDir dir;
+    const QString path = dir.path() + q("/nicht/da/Notes.nts");
+    TStringList list{q("x")};
+    try {
+        list.SaveToFile(path);
+        FAIL();
+    } catch (const EFCreateError &e) {
+        EXPECT_TRUE(e.message().startsWith(q("Datei \"%1\" kann nicht erstellt werden. ").arg(path))) << e.what();
+    }
+}
+
+TEST(StringListSave, ReplacesExistingFileAndKeepsItsMode)
+{
+    test::TempDir dir;
+    const QString path = dir.write(q("n.nts"), "alt\r\n");
+    ::chmod(QFile::encodeName(path).constData(), 0640);
+    TStringList list{q("neu")};
+    list.SaveToFile(path);
+    EXPECT_EQ(dir.read(q("n.nts")), QByteArray("neu\r\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+} // namespace
