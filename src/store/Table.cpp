@@ -16,18 +16,18 @@ int tableCount(const QString &item)
 }
 } // namespace
 
-QString TableToText(const TStringGrid &grid)
+QString TableToText(const TStringGrid &grid, CellFilter filter)
 {
     QString text = QStringLiteral("8349,%1,%2").arg(grid.ColCount()).arg(grid.RowCount());
     for (int c = 0; c < grid.ColCount(); ++c)
         for (int r = 0; r < grid.RowCount(); ++r) {
             text += QLatin1Char(',');
-            text += grid.Cell(c, r);
+            text += filter ? filter(grid.Cell(c, r)) : grid.Cell(c, r);
         }
     return text;
 }
 
-void TextToTable(TStringGrid &grid, const QString &text)
+void TextToTable(TStringGrid &grid, const QString &text, CellFilter filter)
 {
     QStringList items;
     SplitText(text, QStringLiteral(","), items);
@@ -41,8 +41,8 @@ void TextToTable(TStringGrid &grid, const QString &text)
     grid.SetRowCount(tableCount(items.at(2)));
     qsizetype i = 3;
     for (int c = 0; c < grid.ColCount() && i < items.size(); ++c)
-        for (int r = 0; r < grid.RowCount() && i < items.size(); ++r)
-            grid.SetCell(c, r, items.at(i++));
+        for (int r = 0; r < grid.RowCount() && i < items.size(); ++r, ++i)
+            grid.SetCell(c, r, filter ? filter(items.at(i)) : items.at(i));
 }
 
 void CopyTable(const TStringGrid &source, TStringGrid &destination)

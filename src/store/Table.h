@@ -10,10 +10,13 @@ class TCanvas;
 
 // The table of a note: "8349", column count, row count, then the cells
 // column by column, all separated by ",".
-QString TableToText(const TStringGrid &grid);
+// A cell filter changes what a cell text is written as or read back as.
+using CellFilter = QString (*)(const QString &);
+
+QString TableToText(const TStringGrid &grid, CellFilter filter = nullptr);
 // Raises EConvertError for a count that is no integer and EListError for a
 // missing count; a text not starting with 8349 changes nothing.
-void TextToTable(TStringGrid &grid, const QString &text);
+void TextToTable(TStringGrid &grid, const QString &text, CellFilter filter = nullptr);
 void CopyTable(const TStringGrid &source, TStringGrid &destination);
 void ClearTable(TStringGrid &grid);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Printers.h"
+
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Printers.h"
+
 #include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/ErrorReport.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Printers.h"
+
 #include "platform/Canvas.h"
 #include "platform/StringGrid.h"
 

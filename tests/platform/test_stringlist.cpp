@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Printers.h"
+
 #include "platform/Exceptions.h"
 #include "platform/StringList.h"
 #include "support/TempDir.h"

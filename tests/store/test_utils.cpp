@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Printers.h"
+
 #include "platform/Color.h"
 #include "platform/MessageBox.h"
 #include "store/Utils.h"
