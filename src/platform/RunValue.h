@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Start with the system. The Windows Run value of a name becomes the XDG
+// autostart entry $XDG_CONFIG_HOME/autostart/<name>.desktop; its Exec line
+// holds the value, quoted and escaped by the Desktop Entry rules.
+
+QString autostartEntryPath(const QString &name);
+
+// The registered command: the one argument of the Exec line unquoted, or
+// the Exec line as it stands when it holds more than one argument. The
+// default when there is no entry or it cannot be read as text.
+QString ReadRunValue(const QString &name, const QString &defaultValue);
+// Writes the entry, creating the autostart folder when missing. Raises
+// ERegistryException "Fehler beim Setzen der Daten für '<name>'".
+void WriteRunValue(const QString &name, const QString &value);
+// Removes the entry; nothing happens when there is none.
+void DeleteRunValue(const QString &name);
+
+// The Exec value for a program path: quoted, escaped, "%" doubled, then
+// escaped as a desktop entry string.
+QString execLineFor(const QString &path);
+// The arguments of an Exec value; false when its quoting is broken.
+bool parseExecLine(const QString &exec, QStringList &arguments);
+
+// Equal except for the case of the ASCII letters A to Z.
+bool sameIgnoringAsciiCase(const QString &a, const QString &b);
