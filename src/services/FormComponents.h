@@ -10,6 +10,7 @@ class QWidget;
 // and their actions, the pages of tab widgets and the content of scroll
 // areas. Left out are layouts and the inner parts of Qt's own compound
 // controls (the editor of a spin box, the bar of a tab widget, scroll bars,
-// anything Qt names "qt_..."). Windows among the children (dialogs, popup
-// menus) are listed; only menus are entered, for their actions.
+// the buttons a tool bar makes for its actions, anything Qt names "qt_...").
+// Windows among the children (dialogs, popup menus) are listed; only menus
+// are entered, for their actions.
 QList<QObject *> formComponents(const QWidget *form);
