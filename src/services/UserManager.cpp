@@ -56,28 +56,36 @@ void TUserManager::SetUser(const TUser &value)
     Changed();
 }
 
+namespace {
+
+// Stores a value that differs; true when it did.
+template<typename T>
+bool assign(T &current, const T &value)
+{
+    if (value == current)
+        return false;
+    current = value;
+    return true;
+}
+
+} // namespace
+
 void TUserManager::SetUserName(const QString &value)
 {
-    if (value == CurUserName)
-        return;
-    CurUserName = value;
-    Changed();
+    if (assign(CurUserName, value))
+        Changed();
 }
 
 void TUserManager::SetUserLevel(TUserLevel value)
 {
-    if (value == CurUserLevel)
-        return;
-    CurUserLevel = value;
-    Changed();
+    if (assign(CurUserLevel, value))
+        Changed();
 }
 
 void TUserManager::SetUserPassword(const QString &value)
 {
-    if (value == CurUserPassword)
-        return;
-    CurUserPassword = value;
-    Changed();
+    if (assign(CurUserPassword, value))
+        Changed();
 }
 
 void TUserManager::Changed()
