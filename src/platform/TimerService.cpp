@@ -1,6 +1,7 @@
 #include "platform/TimerService.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <sys/timerfd.h>
@@ -72,6 +73,8 @@ private:
     {
         if (FFd >= 0)
             return true;
+        if (!FReceiver)
+            return false;
         FFd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
         if (FFd < 0 && errno == EINVAL) // kernels before 3.15
             FFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -101,7 +104,7 @@ private:
             FDelivering = false;
     }
 
-    QObject *FReceiver;
+    QPointer<QObject> FReceiver;
     std::function<void()> FExpired;
     int FFd = -1;
     std::unique_ptr<QSocketNotifier> FNotifier;

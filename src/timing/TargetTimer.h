@@ -60,7 +60,6 @@ protected:
 
 private:
     class TMessageWindow;
-    friend class TMessageWindow;
 
     void UpdateTimer();
     void WndProc();
