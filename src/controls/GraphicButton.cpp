@@ -21,22 +21,6 @@ TCustomGraphicButton::TCustomGraphicButton(QWidget *parent)
 
 TCustomGraphicButton::~TCustomGraphicButton() = default;
 
-void TCustomGraphicButton::setAndRepaint(bool &field, bool value)
-{
-    if (field == value)
-        return;
-    field = value;
-    update();
-}
-
-void TCustomGraphicButton::setAndRepaint(TColor &field, TColor value)
-{
-    if (field == value)
-        return;
-    field = value;
-    update();
-}
-
 void TCustomGraphicButton::SetAllowAllUp(bool value)
 {
     if (value == FAllowAllUp)
@@ -50,9 +34,8 @@ void TCustomGraphicButton::SetAllowAllUp(bool value)
 
 void TCustomGraphicButton::SetDown(bool value)
 {
-    if (!FAllowAllUp)
-        return;
-    setAndRepaint(FDown, value);
+    if (FAllowAllUp)
+        setAndRepaint(FDown, value);
 }
 
 void TCustomGraphicButton::SetNumGlyph(int value)
@@ -79,21 +62,8 @@ void TCustomGraphicButton::SetShowCaption(bool value) { setAndRepaint(FShowCapti
 void TCustomGraphicButton::SetColor(TColor value) { setAndRepaint(FColor, value); }
 void TCustomGraphicButton::SetFontColor(TColor value) { setAndRepaint(FFontColor, value); }
 
-void TCustomGraphicButton::SetFrameStyle(TFrameStyle value)
-{
-    if (value == FFrameStyle)
-        return;
-    FFrameStyle = value;
-    update();
-}
-
-void TCustomGraphicButton::SetLayout(TLayout value)
-{
-    if (value == FLayout)
-        return;
-    FLayout = value;
-    update();
-}
+void TCustomGraphicButton::SetFrameStyle(TFrameStyle value) { setAndRepaint(FFrameStyle, value); }
+void TCustomGraphicButton::SetLayout(TLayout value) { setAndRepaint(FLayout, value); }
 
 void TCustomGraphicButton::SetCaption(const QString &value)
 {

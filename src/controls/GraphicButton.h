@@ -141,8 +141,14 @@ protected:
 private:
     void BitmapChanged() { update(); }
     void DialogChar();
-    void setAndRepaint(bool &field, bool value);
-    void setAndRepaint(TColor &field, TColor value);
+    template <typename T>
+    void setAndRepaint(T &field, T value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        update();
+    }
 
     void DrawXPFace(TCanvas &canvas, const QRect &client, bool Pressed);
     void DrawGlyph(TCanvas &canvas, QPoint at, bool Pressed);

@@ -252,7 +252,9 @@ TEST_F(GraphicButtonInput, PropertyWritesRepaintOnlyOnChange)
     EXPECT_EQ(button->paints, 2);
     EXPECT_EQ(look(), Look::Normal);
 
-    button->SetGlyph(QImage(4, 4, QImage::Format_RGB32));
+    QImage glyph(4, 4, QImage::Format_RGB32);
+    glyph.fill(Qt::black);
+    button->SetGlyph(glyph);
     QCoreApplication::processEvents();
     EXPECT_EQ(button->paints, 3);
     button->Glyph().SetPixel(0, 0, clBlue);

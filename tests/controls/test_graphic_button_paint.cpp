@@ -427,6 +427,16 @@ QImage textReference(TGraphicButton &button, const QString &text, QPoint topLeft
     return image;
 }
 
+// Black pixel-font caption on a white button without a frame.
+void makeCaptionButton(TGraphicButton &button, int w, int h)
+{
+    button.resize(w, h);
+    button.setFont(pixelFont());
+    button.SetFrame(false);
+    button.SetColor(clWhite);
+    button.SetFontColor(clBlack);
+}
+
 QPoint centred(const TGraphicButton &button, const QString &text)
 {
     const QRect block = QFontMetrics(button.font())
@@ -439,11 +449,7 @@ QPoint centred(const TGraphicButton &button, const QString &text)
 TEST(GraphicButtonCaption, WithoutPositionTagsTheCaptionIsDrawnAsStored)
 {
     TGraphicButton button;
-    button.resize(120, 40);
-    button.setFont(pixelFont());
-    button.SetFrame(false);
-    button.SetColor(clWhite);
-    button.SetFontColor(clBlack);
+    makeCaptionButton(button, 120, 40);
 
     struct Case
     {
@@ -478,9 +484,8 @@ TEST(GraphicButtonCaption, WithoutPositionTagsTheCaptionIsDrawnAsStored)
 TEST(GraphicButtonCaption, CaptionWithoutGlyphDoesNotMoveWhenPressed)
 {
     TGraphicButton button;
-    button.resize(60, 30);
-    button.setFont(pixelFont());
-    button.SetFrame(false);
+    makeCaptionButton(button, 60, 30);
+    button.SetSelectColor(clWhite);
     button.SetCaption(QStringLiteral("Hi"));
     EXPECT_EQ(render(button, false), render(button, true));
 }
@@ -521,11 +526,7 @@ TEST(GraphicButtonCaption, TaggedCaptionBesideAGlyphIsCutAtTheTextRectangle)
 {
     const QString caption = QStringLiteral("<X=120>WWWW");
     TGraphicButton button;
-    button.resize(200, 30);
-    button.setFont(pixelFont());
-    button.SetFrame(false);
-    button.SetColor(clWhite);
-    button.SetFontColor(clBlack);
+    makeCaptionButton(button, 200, 30);
     button.SetGlyph(picture(4, 4, [](int, int) { return clRed; }));
     button.SetCaption(caption);
 
