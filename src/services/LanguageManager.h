@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/NotifyEvent.h"
+#include "platform/NotifyEvent.h"
 #include "services/ResourceManager.h"
 
 #include <QObject>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/NotifyEvent.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
 
-using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TTargetTimerEvent = std::function<void(QObject *Sender, bool Overflow)>;
 
 // Kinds of wait that CalcTargetInterval computes.
