@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Printers.h"
+
 #include "controls/FolderDialogEx.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TempDir.h"
@@ -18,11 +20,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

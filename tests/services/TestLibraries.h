@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Printers.h"
+
 #include "support/TempDir.h"
 
 #include <QByteArray>
@@ -69,8 +71,3 @@ private:
 
 } // namespace test
 
-// Readable QStrings in gtest's failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
