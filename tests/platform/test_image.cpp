@@ -132,6 +132,15 @@ protected:
     {
         file = dir.write("photo.jpg", test::encodePicture(test::photoLikePicture({1600, 1200}), "JPEG", 85));
     }
+    // A note view of that size, shown or not, with the photo loaded.
+    void load(TImage &view, const QSize &size, bool shown = true)
+    {
+        makeNoteView(view, size);
+        if (shown)
+            view.show();
+        LoadPictureFile(view, file);
+    }
+
     test::TempDir dir;
     QString file;
 };
@@ -139,9 +148,7 @@ protected:
 TEST_F(ReducedPictureTest, GrowingViewDecodesSharperPicture)
 {
     TImage view;
-    makeNoteView(view, {100, 75});
-    view.show();
-    LoadPictureFile(view, file);
+    load(view, {100, 75});
     ASSERT_EQ(view.Picture().size(), QSize(200, 150));
     view.resize(400, 300);
     view.sharpen();
@@ -154,9 +161,7 @@ TEST_F(ReducedPictureTest, GrowingViewDecodesSharperPicture)
 TEST_F(ReducedPictureTest, ShrinkingViewKeepsThePicture)
 {
     TImage view;
-    makeNoteView(view, {400, 300});
-    view.show();
-    LoadPictureFile(view, file);
+    load(view, {400, 300});
     const qint64 before = view.Picture().cacheKey();
     view.resize(100, 75);
     view.sharpen();
@@ -166,9 +171,7 @@ TEST_F(ReducedPictureTest, ShrinkingViewKeepsThePicture)
 TEST_F(ReducedPictureTest, ChangedFileIsNotReadAgain)
 {
     TImage view;
-    makeNoteView(view, {100, 75});
-    view.show();
-    LoadPictureFile(view, file);
+    load(view, {100, 75});
     // Another picture under the same name: the view must not show a mix.
     dir.write("photo.jpg", test::encodePicture(test::solidPicture(Qt::red, {1600, 1200}), "JPEG"));
     view.resize(400, 300);
@@ -180,8 +183,7 @@ TEST_F(ReducedPictureTest, HiddenViewSharpensWhenShown)
 {
     // Pictures are loaded before a note window is laid out and shown.
     TImage view;
-    makeNoteView(view, {50, 40});
-    LoadPictureFile(view, file);
+    load(view, {50, 40}, false);
     ASSERT_EQ(view.Picture().size(), QSize(200, 150));
     view.resize(800, 600);
     view.show();
@@ -191,9 +193,7 @@ TEST_F(ReducedPictureTest, HiddenViewSharpensWhenShown)
 TEST_F(ReducedPictureTest, PictureSetByHandIsNeverReplaced)
 {
     TImage view;
-    makeNoteView(view, {100, 75});
-    view.show();
-    LoadPictureFile(view, file);
+    load(view, {100, 75});
     const QImage own = test::solidPicture(Qt::blue, {10, 10});
     view.SetPicture(own);
     view.resize(800, 600);

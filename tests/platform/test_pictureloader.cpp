@@ -128,53 +128,6 @@ TEST(PictureLoader, PngKeepsTransparency)
     EXPECT_EQ(decoded.image.pixel(1, 1), qRgba(200, 100, 50, 255));
 }
 
-struct ExtensionCase
-{
-    const char *name;
-    const char *fileName;
-    const char *message;
-};
-
-const ExtensionCase kExtensionCases[] = {
-    {"jpe", "x.jpe", "Unbekannte Bilddateierweiterung (.jpe)"},
-    {"metafile", "x.wmf", "Unbekannte Bilddateierweiterung (.wmf)"},
-    {"enhanced_metafile_case_kept", "x.EMF", "Unbekannte Bilddateierweiterung (.EMF)"},
-    {"last_extension_counts", "x.jpg.txt", "Unbekannte Bilddateierweiterung (.txt)"},
-    {"no_extension", "jpg", "Unbekannte Bilddateierweiterung (.)"},
-    {"dot_in_folder_only", "a.jpg/picture", "Unbekannte Bilddateierweiterung (.)"},
-};
-
-void PrintTo(const ExtensionCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class UnknownExtensionTest : public ::testing::TestWithParam<ExtensionCase>
-{
-};
-
-TEST_P(UnknownExtensionTest, RaisesAndKeepsThePicture)
-{
-    const ExtensionCase &c = GetParam();
-    test::TempDir dir;
-    // Good JPEG content: the extension alone decides.
-    const QString file =
-        dir.write(QString::fromUtf8(c.fileName), test::encodePicture(test::solidPicture(Qt::red), "JPEG"));
-    TImage view;
-    view.SetPicture(test::solidPicture(Qt::green));
-    const qint64 before = view.Picture().cacheKey();
-    try {
-        LoadPictureFile(view, file);
-        FAIL() << "no error";
-    } catch (const EInvalidGraphic &e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
-    }
-    EXPECT_EQ(view.Picture().cacheKey(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Extensions, UnknownExtensionTest, ::testing::ValuesIn(kExtensionCases),
-                         [](const auto &p) { return std::string(p.param.name); });
-
 struct BrokenCase
 {
     const char *name;
@@ -188,7 +141,20 @@ QByteArray halfOf(const QByteArray &bytes)
     return bytes.left(bytes.size() / 2);
 }
 
+QByteArray goodJpeg()
+{
+    return test::encodePicture(test::solidPicture(Qt::red), "JPEG");
+}
+
 const BrokenCase kBrokenCases[] = {
+    // Good JPEG content under a name the loader does not know: the extension alone decides.
+    {"jpe", "x.jpe", goodJpeg, "Unbekannte Bilddateierweiterung (.jpe)"},
+    {"metafile", "x.wmf", goodJpeg, "Unbekannte Bilddateierweiterung (.wmf)"},
+    {"enhanced_metafile_case_kept", "x.EMF", goodJpeg, "Unbekannte Bilddateierweiterung (.EMF)"},
+    {"last_extension_counts", "x.jpg.txt", goodJpeg, "Unbekannte Bilddateierweiterung (.txt)"},
+    {"no_extension", "jpg", goodJpeg, "Unbekannte Bilddateierweiterung (.)"},
+    {"dot_in_folder_only", "a.jpg/picture", goodJpeg, "Unbekannte Bilddateierweiterung (.)"},
+    // Content the decoder of the extension refuses, with the decoder's own words.
     {"truncated_jpeg", "x.jpg",
      [] { return halfOf(test::encodePicture(test::photoLikePicture({64, 64}), "JPEG")); },
      "Premature end of JPEG file"},
@@ -213,11 +179,11 @@ void PrintTo(const BrokenCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class BrokenPictureTest : public ::testing::TestWithParam<BrokenCase>
+class FailingPictureTest : public ::testing::TestWithParam<BrokenCase>
 {
 };
 
-TEST_P(BrokenPictureTest, RaisesTheDecodersMessageAndKeepsThePicture)
+TEST_P(FailingPictureTest, RaisesAndKeepsThePicture)
 {
     const BrokenCase &c = GetParam();
     test::TempDir dir;
@@ -236,7 +202,7 @@ TEST_P(BrokenPictureTest, RaisesTheDecodersMessageAndKeepsThePicture)
     EXPECT_EQ(view.Tag(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Broken, BrokenPictureTest, ::testing::ValuesIn(kBrokenCases),
+INSTANTIATE_TEST_SUITE_P(Failing, FailingPictureTest, ::testing::ValuesIn(kBrokenCases),
                          [](const auto &p) { return std::string(p.param.name); });
 
 TEST(PictureLoader, FileThatCannotBeReadRaisesTheOpenError)
