@@ -9,6 +9,7 @@
 #include <QImageReader>
 
 #include <cerrno>
+#include <new>
 
 #include <fcntl.h>
 #include <png.h>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 namespace {
+
+const QString kOutOfMemory = QStringLiteral("Zu wenig Arbeitsspeicher");
 
 enum class Kind { Jpeg, Png, Bmp, Gif, Tiff, Icon };
 
@@ -150,26 +153,37 @@ QImage decodeWithQt(const QByteArray &data, Kind kind)
 
 QImage allocatePicture(int width, int height, QImage::Format format)
 {
+    // A damaged header can claim any size; Linux would promise the memory
+    // and fail only while the decoder writes. Qt's own readers stop at a
+    // limit too: this one still leaves room for 250 megapixels.
+    constexpr qint64 kLimitBytes = qint64(1) << 30;
+    if (qint64(width) * height * 4 > kLimitBytes)
+        raiseOutOfResources(kOutOfMemory);
     QImage image(width, height, format);
     if (image.isNull())
-        raiseOutOfResources(QStringLiteral("Zu wenig Arbeitsspeicher"));
+        raiseOutOfResources(kOutOfMemory);
     return image;
 }
 
 TDecodedPicture readPictureFile(const QString &fileName, const QSize &fitInto)
 {
     const Kind kind = kindOf(fileName);
-    const QByteArray data = readWholeFile(fileName);
-    switch (kind) {
-    case Kind::Jpeg: return decodeJpeg(data, fitInto);
-    case Kind::Png: {
-        const QImage image = decodePng(data);
-        return {image, image.size()};
-    }
-    default: {
-        const QImage image = decodeWithQt(data, kind);
-        return {image, image.size()};
-    }
+    try {
+        const QByteArray data = readWholeFile(fileName);
+        switch (kind) {
+        case Kind::Jpeg: return decodeJpeg(data, fitInto);
+        case Kind::Png: {
+            const QImage image = decodePng(data);
+            return {image, image.size()};
+        }
+        default: {
+            const QImage image = decodeWithQt(data, kind);
+            return {image, image.size()};
+        }
+        }
+    } catch (const std::bad_alloc &) {
+        // A huge file; the user reads this rather than "std::bad_alloc".
+        raiseOutOfResources(kOutOfMemory);
     }
 }
 

@@ -205,6 +205,19 @@ TEST_P(FailingPictureTest, RaisesAndKeepsThePicture)
 INSTANTIATE_TEST_SUITE_P(Failing, FailingPictureTest, ::testing::ValuesIn(kBrokenCases),
                          [](const auto &p) { return std::string(p.param.name); });
 
+TEST(PictureLoader, HeaderClaimingAHugePictureRaisesOutOfMemory)
+{
+    QByteArray jpeg = test::encodePicture(test::solidPicture(Qt::red, {16, 16}), "JPEG");
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    // Height and width, 30000 each, after length and precision.
+    jpeg.replace(frame + 5, 4, QByteArray("\x75\x30\x75\x30", 4));
+    test::TempDir dir;
+    TImage view;
+    EXPECT_EQ(loadError(view, dir.write("huge.jpg", jpeg)), QStringLiteral("Zu wenig Arbeitsspeicher"));
+    EXPECT_TRUE(view.Picture().isNull());
+}
+
 TEST(PictureLoader, FileThatCannotBeReadRaisesTheOpenError)
 {
     test::TempDir dir;
