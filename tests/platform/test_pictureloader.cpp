@@ -8,9 +8,12 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -231,6 +234,11 @@ TEST(PictureLoader, FileThatCannotBeReadRaisesTheOpenError)
     EXPECT_EQ(loadError(view, dir.file("folder.jpg")),
               QStringLiteral("Datei %1 kann nicht geöffnet werden. %2")
                   .arg(dir.file("folder.jpg"), systemErrorText(EISDIR)));
+    // A pipe has no writer: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("pipe.jpg")).constData(), 0600), 0);
+    EXPECT_EQ(loadError(view, dir.file("pipe.jpg")),
+              QStringLiteral("Datei %1 kann nicht geöffnet werden. %2")
+                  .arg(dir.file("pipe.jpg"), systemErrorText(EINVAL)));
     EXPECT_EQ(view.Picture().cacheKey(), before);
 }
 
