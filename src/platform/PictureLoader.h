@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class TImage;
+
+struct TDecodedPicture
+{
+    QImage image;
+    // The picture's own size, upright. Larger than image.size() when the
+    // decoder reduced it to the size it will be shown at.
+    QSize fullSize;
+};
+
+// Reads a picture file, choosing the decoder by the file's extension
+// (case ignored): bmp, jpg, jpeg, png, gif, tif, tiff, ico. Raises
+// EInvalidGraphic with "Unbekannte Bilddateierweiterung (.%s)" for any other
+// extension and with the decoder's own message for content it cannot
+// decode, EFOpenError when the file cannot be read.
+//
+// fitInto: when valid, the picture will be shown scaled proportionally into
+// a box of that many device pixels, and a JPEG may be decoded reduced to the
+// smallest size that still covers that.
+TDecodedPicture readPictureFile(const QString &fileName, const QSize &fitInto = QSize());
+
+// Loads a picture file into the view, reduced where the view is small. On any
+// failure the view keeps the picture it showed before.
+void LoadPictureFile(TImage &target, const QString &fileName);
+
+// For the decoders: a picture of that size, or EOutOfResources when there is
+// no memory for it.
+QImage allocatePicture(int width, int height, QImage::Format format);

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include "platform/Exceptions.h"
+#include "platform/Image.h"
+#include "platform/JpegDecoder.h"
+#include "platform/PictureLoader.h"
+#include "platform/PictureFixtures.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The message the loader raises for a file, or an empty text when it loads.
+QString loadError(TImage &view, const QString &fileName)
+{
+    try {
+        LoadPictureFile(view, fileName);
+    } catch (const Exception &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QRgb centre(const QImage &image)
+{
+    return image.pixel(image.width() / 2, image.height() / 2);
+}
+
+struct KindCase
+{
+    const char *name;
+    const char *fileName;
+    std::function<QByteArray()> bytes;
+    QSize size;
+    QRgb colour;
+};
+
+const KindCase kKindCases[] = {
+    {"bmp", "x.bmp", [] { return test::encodePicture(test::solidPicture(Qt::red, {5, 3}), "BMP"); }, {5, 3},
+     qRgb(255, 0, 0)},
+    {"jpg_upper_case", "x.JPG", [] { return test::encodePicture(test::solidPicture(Qt::blue, {16, 8}), "JPEG"); },
+     {16, 8}, qRgb(0, 0, 255)},
+    {"jpeg", "x.jpeg", [] { return test::encodePicture(test::solidPicture(Qt::green, {8, 16}), "JPEG"); },
+     {8, 16}, qRgb(0, 255, 0)},
+    {"grey_jpeg", "x.jpg",
+     [] {
+         QImage grey(16, 16, QImage::Format_Grayscale8);
+         grey.fill(128);
+         return test::encodePicture(grey, "JPEG");
+     },
+     {16, 16}, qRgb(128, 128, 128)},
+    {"png", "x.png", [] { return test::encodePicture(test::solidPicture(Qt::yellow, {7, 2}), "PNG"); }, {7, 2},
+     qRgb(255, 255, 0)},
+    {"gif_first_frame", "x.gif", [] { return test::twoFrameGif(); }, {4, 3}, qRgb(255, 0, 0)},
+    {"tif", "x.tif", [] { return test::encodePicture(test::solidPicture(Qt::cyan, {6, 4}), "TIFF"); }, {6, 4},
+     qRgb(0, 255, 255)},
+    {"tiff_mixed_case", "x.TiFf", [] { return test::encodePicture(test::solidPicture(Qt::magenta, {3, 3}), "TIFF"); },
+     {3, 3}, qRgb(255, 0, 255)},
+    {"ico_largest_entry", "x.ico",
+     [] {
+         return test::iconFile({test::solidPicture(Qt::red, {16, 16}), test::solidPicture(Qt::blue, {32, 32}),
+                                test::solidPicture(Qt::green, {24, 24})});
+     },
+     {32, 32}, qRgb(0, 0, 255)},
+    {"cmyk_jpeg", "x.jpg",
+     [] {
+         // ImageMagick: convert -size 8x8 xc:'rgb(255,0,0)' -colorspace CMYK -quality 95 cmyk.jpg
+         static const unsigned char kBytes[] = {
+             0xff, 0xd8, 0xff, 0xee, 0x00, 0x0e, 0x41, 0x64, 0x6f, 0x62, 0x65, 0x00, 0x64, 0x00, 0x00, 0x00, 0x00,
+             0x02, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x02, 0x01, 0x01, 0x01, 0x01, 0x01, 0x02, 0x01, 0x01, 0x01, 0x02,
+             0x02, 0x02, 0x02, 0x02, 0x04, 0x03, 0x02, 0x02, 0x02, 0x02, 0x05, 0x04, 0x04, 0x03, 0x04, 0x06, 0x05,
+             0x06, 0x06, 0x06, 0x05, 0x06, 0x06, 0x06, 0x07, 0x09, 0x08, 0x06, 0x07, 0x09, 0x07, 0x06, 0x06, 0x08,
+             0x0b, 0x08, 0x09, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x06, 0x08, 0x0b, 0x0c, 0x0b, 0x0a, 0x0c, 0x09, 0x0a,
+             0x0a, 0x0a, 0xff, 0xdb, 0x00, 0x43, 0x01, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x05, 0x03, 0x03, 0x05,
+             0x0a, 0x07, 0x06, 0x07, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a,
+             0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a,
+             0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a,
+             0x0a, 0x0a, 0x0a, 0xff, 0xc0, 0x00, 0x14, 0x08, 0x00, 0x08, 0x00, 0x08, 0x04, 0x01, 0x11, 0x00, 0x02,
+             0x11, 0x01, 0x03, 0x11, 0x01, 0x04, 0x11, 0x00, 0xff, 0xc4, 0x00, 0x15, 0x00, 0x01, 0x01, 0x00, 0x00,
+             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x09, 0xff, 0xc4, 0x00,
+             0x14, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+             0x00, 0x00, 0xff, 0xc4, 0x00, 0x15, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x0a, 0xff, 0xc4, 0x00, 0x14, 0x11, 0x01, 0x00, 0x00, 0x00,
+             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xda, 0x00, 0x0e,
+             0x04, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x04, 0x00, 0x00, 0x3f, 0x00, 0x66, 0x15, 0x89, 0xff, 0x00,
+             0x5f, 0xc7, 0xff, 0xd9};
+         return QByteArray(reinterpret_cast<const char *>(kBytes), sizeof kBytes);
+     },
+     {8, 8}, qRgb(255, 0, 0)},
+};
+
+void PrintTo(const KindCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PictureKindTest : public ::testing::TestWithParam<KindCase>
+{
+};
+
+TEST_P(PictureKindTest, NamedDirectlyIsShown)
+{
+    const KindCase &c = GetParam();
+    test::TempDir dir;
+    const QString file = dir.write(QString::fromUtf8(c.fileName), c.bytes());
+    TImage view;
+    ASSERT_EQ(loadError(view, file), QString());
+    EXPECT_EQ(view.Picture().size(), c.size);
+    EXPECT_TRUE(test::closeColor(centre(view.Picture()), c.colour))
+        << std::hex << centre(view.Picture()) << " instead of " << c.colour;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PictureKindTest, ::testing::ValuesIn(kKindCases),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+TEST(PictureLoader, PngKeepsTransparency)
+{
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(qRgba(10, 20, 30, 0));
+    picture.setPixel(1, 1, qRgba(200, 100, 50, 255));
+    test::TempDir dir;
+    const TDecodedPicture decoded = readPictureFile(dir.write("a.png", test::encodePicture(picture, "PNG")));
+    EXPECT_EQ(qAlpha(decoded.image.pixel(0, 0)), 0);
+    EXPECT_EQ(decoded.image.pixel(1, 1), qRgba(200, 100, 50, 255));
+}
+
+struct BrokenCase
+{
+    const char *name;
+    const char *fileName;
+    std::function<QByteArray()> bytes;
+    const char *message;
+};
+
+QByteArray halfOf(const QByteArray &bytes)
+{
+    return bytes.left(bytes.size() / 2);
+}
+
+QByteArray goodJpeg()
+{
+    return test::encodePicture(test::solidPicture(Qt::red), "JPEG");
+}
+
+const BrokenCase kBrokenCases[] = {
+    // Good JPEG content under a name the loader does not know: the extension alone decides.
+    {"jpe", "x.jpe", goodJpeg, "Unbekannte Bilddateierweiterung (.jpe)"},
+    {"metafile", "x.wmf", goodJpeg, "Unbekannte Bilddateierweiterung (.wmf)"},
+    {"enhanced_metafile_case_kept", "x.EMF", goodJpeg, "Unbekannte Bilddateierweiterung (.EMF)"},
+    {"last_extension_counts", "x.jpg.txt", goodJpeg, "Unbekannte Bilddateierweiterung (.txt)"},
+    {"no_extension", "jpg", goodJpeg, "Unbekannte Bilddateierweiterung (.)"},
+    {"dot_in_folder_only", "a.jpg/picture", goodJpeg, "Unbekannte Bilddateierweiterung (.)"},
+    // Content the decoder of the extension refuses, with the decoder's own words.
+    {"truncated_jpeg", "x.jpg",
+     [] { return halfOf(test::encodePicture(test::photoLikePicture({64, 64}), "JPEG")); },
+     "Premature end of JPEG file"},
+    {"png_named_jpg", "x.jpg", [] { return test::encodePicture(test::solidPicture(Qt::red), "PNG"); },
+     "Not a JPEG file: starts with 0x89 0x50"},
+    {"empty_jpeg", "x.jpeg", [] { return QByteArray(); }, "Empty input file"},
+    {"jpeg_named_png", "x.png", [] { return test::encodePicture(test::solidPicture(Qt::red), "JPEG"); },
+     "Not a PNG file"},
+    {"truncated_png", "x.png",
+     [] { return halfOf(test::encodePicture(test::photoLikePicture({64, 64}), "PNG", 0)); },
+     "read beyond end of data"},
+    {"png_named_bmp", "x.bmp", [] { return test::encodePicture(test::solidPicture(Qt::red), "PNG"); },
+     "Unable to read image data"},
+    {"png_named_gif", "x.gif", [] { return test::encodePicture(test::solidPicture(Qt::red), "PNG"); },
+     "Unable to read image data"},
+    {"garbage_tiff", "x.tif", [] { return QByteArray("not a tiff at all"); }, "Unable to read image data"},
+    {"empty_icon", "x.ico", [] { return QByteArray(); }, "Unable to read image data"},
+};
+
+void PrintTo(const BrokenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailingPictureTest : public ::testing::TestWithParam<BrokenCase>
+{
+};
+
+TEST_P(FailingPictureTest, RaisesAndKeepsThePicture)
+{
+    const BrokenCase &c = GetParam();
+    test::TempDir dir;
+    const QString file = dir.write(QString::fromUtf8(c.fileName), c.bytes());
+    TImage view;
+    view.SetPicture(test::solidPicture(Qt::green));
+    view.SetTag(3);
+    const qint64 before = view.Picture().cacheKey();
+    try {
+        LoadPictureFile(view, file);
+        FAIL() << "no error";
+    } catch (const EInvalidGraphic &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(view.Picture().cacheKey(), before);
+    EXPECT_EQ(view.Tag(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failing, FailingPictureTest, ::testing::ValuesIn(kBrokenCases),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+TEST(PictureLoader, HeaderClaimingAHugePictureRaisesOutOfMemory)
+{
+    QByteArray jpeg = test::encodePicture(test::solidPicture(Qt::red, {16, 16}), "JPEG");
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    // Height and width, 30000 each, after length and precision.
+    jpeg.replace(frame + 5, 4, QByteArray("\x75\x30\x75\x30", 4));
+    test::TempDir dir;
+    TImage view;
+    EXPECT_EQ(loadError(view, dir.write("huge.jpg", jpeg)), QStringLiteral("Zu wenig Arbeitsspeicher"));
+    EXPECT_TRUE(view.Picture().isNull());
+}
+
+TEST(PictureLoader, FileThatCannotBeReadRaisesTheOpenError)
+{
+    test::TempDir dir;
+    QDir(dir.path()).mkdir("folder.jpg");
+    TImage view;
+    view.SetPicture(test::solidPicture(Qt::green));
+    const qint64 before = view.Picture().cacheKey();
+    EXPECT_EQ(loadError(view, dir.file("missing.jpg")),
+              QStringLiteral("Datei %1 kann nicht geöffnet werden. %2")
+                  .arg(dir.file("missing.jpg"), systemErrorText(ENOENT)));
+    EXPECT_EQ(loadError(view, dir.file("folder.jpg")),
+              QStringLiteral("Datei %1 kann nicht geöffnet werden. %2")
+                  .arg(dir.file("folder.jpg"), systemErrorText(EISDIR)));
+    // A pipe has no writer: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("pipe.jpg")).constData(), 0600), 0);
+    EXPECT_EQ(loadError(view, dir.file("pipe.jpg")),
+              QStringLiteral("Datei %1 kann nicht geöffnet werden. %2")
+                  .arg(dir.file("pipe.jpg"), systemErrorText(EINVAL)));
+    EXPECT_EQ(view.Picture().cacheKey(), before);
+}
+
+// A 1600 x 1200 JPEG decoded for a view box: the smallest eighth that covers
+// the picture's fit into the box.
+struct ScaleCase
+{
+    const char *name;
+    QSize box;
+    int orientation;
+    QSize decoded;
+};
+
+const ScaleCase kScaleCases[] = {
+    {"one_eighth_exactly_covers", {200, 150}, 1, {200, 150}},
+    {"one_pixel_more_needs_two_eighths", {201, 151}, 1, {400, 300}},
+    {"height_bound_box", {1000, 150}, 1, {200, 150}},
+    {"square_box", {100, 100}, 1, {200, 150}},
+    {"note_view_two_eighths", {505, 295}, 1, {400, 300}},
+    {"three_eighths", {500, 375}, 1, {600, 450}},
+    {"seven_eighths", {1400, 1050}, 1, {1400, 1050}},
+    {"nearly_full_needs_full", {1401, 1200}, 1, {1600, 1200}},
+    {"larger_than_picture", {3000, 3000}, 1, {1600, 1200}},
+    {"no_box", {}, 1, {1600, 1200}},
+    {"empty_box", {0, 0}, 1, {1600, 1200}},
+    {"turned_picture_fits_upright", {150, 200}, 6, {150, 200}},
+    {"turned_picture_needs_more", {151, 202}, 8, {300, 400}},
+};
+
+void PrintTo(const ScaleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class JpegScaleTest : public ::testing::TestWithParam<ScaleCase>
+{
+};
+
+TEST_P(JpegScaleTest, DecodesAtTheSmallestCoveringScale)
+{
+    const ScaleCase &c = GetParam();
+    static const QByteArray jpeg = test::encodePicture(test::photoLikePicture({1600, 1200}), "JPEG", 85);
+    const QByteArray bytes = c.orientation == 1 ? jpeg : test::withExifOrientation(jpeg, c.orientation, true);
+    const TDecodedPicture decoded = decodeJpeg(bytes, c.box);
+    EXPECT_EQ(decoded.image.size(), c.decoded);
+    EXPECT_EQ(decoded.fullSize, c.orientation >= 5 ? QSize(1200, 1600) : QSize(1600, 1200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, JpegScaleTest, ::testing::ValuesIn(kScaleCases),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+QImage renderView(TImage &view)
+{
+    QImage canvas(view.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    view.paintTo(painter);
+    return canvas;
+}
+
+TEST(PictureLoader, ReducedDecodeLooksLikeAFullDecodeScaledDown)
+{
+    test::TempDir dir;
+    const QString file = dir.write("photo.jpg", test::encodePicture(test::photoLikePicture({3000, 2000}), "JPEG", 90));
+    for (const QSize box : {QSize(505, 295), QSize(160, 120), QSize(1000, 700)}) {
+        SCOPED_TRACE(box.width());
+        TImage reduced, full;
+        for (TImage *view : {&reduced, &full}) {
+            view->resize(box);
+            view->SetStretch(true);
+            view->SetProportional(true);
+            view->SetCenter(true);
+        }
+        LoadPictureFile(reduced, file);
+        ASSERT_LT(reduced.Picture().width(), 3000);
+        full.SetPicture(readPictureFile(file).image);
+        const QImage a = renderView(reduced), b = renderView(full);
+        // Nearest-pixel scaling differs by about 6 here, a correct one by about 1.
+        EXPECT_LT(test::meanDifference(a, b), 2.0);
+    }
+}
+
+TEST(PictureLoader, CameraOrientationTurnsThePictureUpright)
+{
+    // Left half red, right half blue, as stored.
+    QImage stored(64, 32, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    QPainter(&stored).fillRect(32, 0, 32, 32, Qt::blue);
+    const QByteArray jpeg = test::encodePicture(stored, "JPEG");
+    struct
+    {
+        int orientation;
+        bool bigEndian;
+        QSize size;
+        QPoint redAt;
+    } cases[] = {
+        {1, true, {64, 32}, {8, 16}},   {2, false, {64, 32}, {56, 16}}, {3, true, {64, 32}, {56, 16}},
+        {4, false, {64, 32}, {8, 16}},  {5, true, {32, 64}, {16, 8}},   {6, false, {32, 64}, {16, 8}},
+        {7, true, {32, 64}, {16, 56}},  {8, false, {32, 64}, {16, 56}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QImage shown = decodeJpeg(test::withExifOrientation(jpeg, c.orientation, c.bigEndian), {}).image;
+        ASSERT_EQ(shown.size(), c.size);
+        EXPECT_TRUE(test::closeColor(shown.pixel(c.redAt), qRgb(255, 0, 0)));
+        const QPoint opposite(c.size.width() - 1 - c.redAt.x(), c.size.height() - 1 - c.redAt.y());
+        EXPECT_TRUE(test::closeColor(shown.pixel(opposite), qRgb(0, 0, 255)));
+    }
+}
+
+TEST(PictureLoader, OrientationMapsEveryPixel)
+{
+    // 3 x 2 stored, distinct pixels; the shown picture by the Exif definition.
+    QImage stored(3, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            stored.setPixel(x, y, qRgb(x * 80, y * 80, 7));
+    const int W = 3, H = 2;
+    const std::function<QPoint(int, int)> storedOf[] = {
+        [](int x, int y) { return QPoint(x, y); },
+        [&](int x, int y) { return QPoint(W - 1 - x, y); },
+        [&](int x, int y) { return QPoint(W - 1 - x, H - 1 - y); },
+        [&](int x, int y) { return QPoint(x, H - 1 - y); },
+        [](int x, int y) { return QPoint(y, x); },
+        [&](int x, int y) { return QPoint(y, H - 1 - x); },
+        [&](int x, int y) { return QPoint(W - 1 - y, H - 1 - x); },
+        [&](int x, int y) { return QPoint(W - 1 - y, x); },
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QImage shown = orientPicture(stored, orientation);
+        ASSERT_EQ(shown.size(), orientation >= 5 ? QSize(H, W) : QSize(W, H));
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                EXPECT_EQ(shown.pixel(x, y), stored.pixel(storedOf[orientation - 1](x, y))) << x << "," << y;
+    }
+}
+
+TEST(PictureLoader, ExifOrientationIgnoresWhatItCannotRead)
+{
+    const auto orientationOf = [](const QByteArray &tiff) {
+        return exifOrientation(reinterpret_cast<const unsigned char *>(tiff.constData()), tiff.size());
+    };
+    const QByteArray good = test::withExifOrientation(QByteArray("\xFF\xD8", 2), 6, false).mid(4 + 6 + 2);
+    ASSERT_EQ(orientationOf(good), 6);
+    EXPECT_EQ(orientationOf(good.left(20)), 1) << "entry cut off";
+    EXPECT_EQ(orientationOf(good.left(7)), 1) << "header cut off";
+    QByteArray badOrder = good;
+    badOrder[0] = 'X';
+    EXPECT_EQ(orientationOf(badOrder), 1);
+    QByteArray farOffset = good;
+    farOffset[4] = '\x7F';
+    EXPECT_EQ(orientationOf(farOffset), 1);
+    QByteArray outOfRange = good;
+    outOfRange[18] = 9;
+    EXPECT_EQ(orientationOf(outOfRange), 1);
+}
+
+} // namespace
