@@ -7,26 +7,14 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include "support/Printers.h"
+
 #include <QRect>
 #include <QString>
 
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
-
-// Readable failures for the Qt values the picture tests compare.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QSize &size, std::ostream *os)
-{
-    *os << size.width() << " x " << size.height();
-}
-inline void PrintTo(const QRect &rect, std::ostream *os)
-{
-    *os << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height();
-}
 
 // Pictures the tests make themselves, in memory or as files.
 namespace test {
