@@ -61,18 +61,30 @@ void TStringList::SetText(const QString &text)
         append(text.mid(start));
 }
 
-QString TStringList::Text() const
+namespace {
+QString joinLines(const QStringList &lines)
 {
     QString text;
     qsizetype total = 0;
-    for (const QString &line : *this)
+    for (const QString &line : lines)
         total += line.size() + 2;
     text.reserve(total);
-    for (const QString &line : *this) {
+    for (const QString &line : lines) {
         text += line;
         text += QLatin1String("\r\n");
     }
     return text;
+}
+} // namespace
+
+QString TStringList::Text() const
+{
+    return joinLines(*this);
+}
+
+QByteArray encodeLines(const QStringList &lines)
+{
+    return encodeTextFile(joinLines(lines));
 }
 
 void TStringList::LoadFromFile(const QString &fileName)
@@ -160,5 +172,5 @@ void writeFileAtomically(const QString &fileName, const QByteArray &bytes)
 
 void TStringList::SaveToFile(const QString &fileName) const
 {
-    writeFileAtomically(fileName, encodeTextFile(Text()));
+    writeFileAtomically(fileName, encodeLines(*this));
 }

@@ -23,6 +23,8 @@ public:
 };
 
 QByteArray encodeTextFile(const QString &text);
+// The bytes a list of lines is saved as.
+QByteArray encodeLines(const QStringList &lines);
 QString decodeTextFile(const QByteArray &bytes);
 // Writes bytes atomically with the error wording of the library.
 void writeFileAtomically(const QString &fileName, const QByteArray &bytes);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AlsaCapture.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -388,43 +390,15 @@ TEST(SoundPlayer, EndsItsThreadWhileASoundPlays)
     EXPECT_TRUE(device.streams()[0]->closed);
 }
 
-// ALSA's default device redirected into a file through a temporary HOME,
-// so no sound card or sound server is needed.
 class AlsaFileDevice : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FHadHome = qEnvironmentVariableIsSet("HOME");
-        FOldHome = qgetenv("HOME");
-        useConfig(QByteArray("pcm.!default { type file; slave.pcm \"null\"; file \"") + capturePath().toUtf8()
-                  + "\"; format \"raw\" }\n");
-        qputenv("HOME", FHome.path().toUtf8());
-        snd_config_update_free_global();
-    }
+    void useConfig(const QByteArray &config) { FCapture.useConfig(config); }
+    QString capturePath() const { return FCapture.capturePath(); }
+    QByteArray captured() const { return FCapture.captured(); }
 
-    void TearDown() override
-    {
-        resourceSoundPlayer().waitUntilIdle();
-        if (FHadHome)
-            qputenv("HOME", FOldHome);
-        else
-            qunsetenv("HOME");
-        snd_config_update_free_global();
-    }
-
-    void useConfig(const QByteArray &config)
-    {
-        FHome.write(QStringLiteral(".asoundrc"), config);
-        snd_config_update_free_global();
-    }
-
-    QString capturePath() const { return FHome.file(QStringLiteral("out.raw")); }
-    QByteArray captured() const { return FHome.read(QStringLiteral("out.raw")); }
-
-    test::TempDir FHome;
-    bool FHadHome = false;
-    QByteArray FOldHome;
+    test::AlsaCapture FCapture;
+    test::TempDir FHome; // for files of the test itself
 };
 
 TEST_F(AlsaFileDevice, PlaysTheChimeFramesIntoTheDevice)

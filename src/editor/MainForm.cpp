@@ -1,0 +1,689 @@
+#include "editor/MainForm.h"
+
+#include "controls/FolderDialogEx.h"
+#include "controls/GraphicButton.h"
+#include "controls/UpDownEdit.h"
+#include "notes/IconImage.h"
+#include "notes/NoteForm.h"
+#include "platform/Canvas.h"
+#include "platform/ColorBox.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Exceptions.h"
+#include "platform/ErrorReport.h"
+#include "platform/ExecutablePath.h"
+#include "platform/FileVersion.h"
+#include "platform/Image.h"
+#include "platform/PageControl.h"
+#include "platform/Panel.h"
+#include "platform/RunValue.h"
+#include "platform/StringGrid.h"
+#include "platform/StringList.h"
+#include "platform/WindowTraits.h"
+#include "store/NoteLine.h"
+#include "store/Table.h"
+#include "store/Utils.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+#include "resources/icons/arrow_down_bar.xpm"
+#include "resources/icons/close_cross.xpm"
+#include "resources/icons/colour_circle.xpm"
+#include "resources/icons/folder_plus.xpm"
+#include "resources/icons/page_plus.xpm"
+
+// The editor's own drag of its title bar.
+bool gDragging = false;
+QPoint gDragStart;
+QPoint gPressGlobal;
+QPoint gWindowAtPress;
+
+constexpr int kSaveDelayMs = 2000;
+const QString kRunValueName = QStringLiteral("Velnor");
+
+QLabel *label(QWidget *parent, const char *text, int x, int y)
+{
+    auto *l = new QLabel(QString::fromUtf8(text), parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+TPanel *toolStrip(QWidget *page, QWidget *filler)
+{
+    auto *strip = new TPanel;
+    strip->SetColor(clSilver);
+    strip->SetBevelOuter(TPanel::Bevel::None);
+    strip->setFixedHeight(33);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(filler, 1);
+    layout->addWidget(strip);
+    return strip;
+}
+
+QToolButton *speedButton(QWidget *parent, const char *const glyph[], const QRect &geometry)
+{
+    auto *b = new QToolButton(parent);
+    b->setIcon(QIcon(QPixmap::fromImage(transparentIcon(glyph))));
+    b->setIconSize(QSize(16, 16));
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(false);
+    return b;
+}
+
+TUpDownEdit *upDown(QWidget *parent, const QRect &geometry, int max)
+{
+    auto *e = new TUpDownEdit(parent);
+    e->setGeometry(geometry);
+    e->SetMin(1);
+    e->SetMax(max);
+    e->SetValue(1);
+    e->SetStep(1);
+    return e;
+}
+
+QString withLineBreaks(const QString &crlfText)
+{
+    QString text = crlfText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QRect screenRect()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+} // namespace
+
+const QString TMainForm::CloseQuestion2 = QStringLiteral(
+    "Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Vorgang abbrechen");
+const QString TMainForm::CloseQuestion3 = QStringLiteral(
+    "Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Notizen anzeigen"
+    "\r\n\r\nABBRUCH - Vorgang abbrechen");
+
+TMainForm::TMainForm(const QString &notesFile, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , FNotesFile(notesFile)
+    , FMemoColor(clWindow)
+{
+    setWindowTitle(QStringLiteral("Velnor"));
+    setFont(windowFont());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(clBtnFace));
+    setPalette(pal);
+    resize(555, 498);
+    buildLayout();
+
+    FSaveTimer.setSingleShot(true);
+    FSaveTimer.setInterval(kSaveDelayMs);
+    connect(&FSaveTimer, &QTimer::timeout, this, [this] { autoSave(); });
+
+    setNoteEditor(this);
+    FormCreate(this);
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy(this);
+    setNoteEditor(nullptr);
+}
+
+void TMainForm::buildLayout()
+{
+    Panel1 = new TPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, 555, 28);
+    Panel1->SetCaption(QStringLiteral("Notizen"));
+    Panel1->SetLeftJustify(true);
+    Panel1->SetColor(clSkyBlue);
+    Panel1->SetFontColor(ContrastTextColor(clSkyBlue));
+    Panel1->SetBevelOuter(TPanel::Bevel::None);
+    Panel1->SetBorderWidth(4);
+    Panel1->setCaptionRightMargin(22);
+    Panel1->installEventFilter(this);
+
+    GraphicButton1 = new TGraphicButton(Panel1);
+    GraphicButton1->setObjectName(QStringLiteral("GraphicButton1"));
+    GraphicButton1->setGeometry(555 - 4 - 22, 4, 22, 20);
+    GraphicButton1->SetGlyph(QImage(close_cross));
+    GraphicButton1->SetTransparent(true);
+    GraphicButton1->SetFrameStyle(fsRectangle);
+    GraphicButton1->SetFrame(true);
+    GraphicButton1->SetFrameColor(0x000000E1);
+    GraphicButton1->SetColor(0x000000E1);
+    GraphicButton1->SetSelectColor(clBtnFace);
+    GraphicButton1->SetSelectFrameColor(clWhite);
+    GraphicButton1->SetBevelLight(clBtnHighlight);
+    GraphicButton1->SetBevelShadow(clBtnShadow);
+    GraphicButton1->SetButtonLight(0x00AAFFFF);
+    GraphicButton1->SetButtonShadow(0x0055DFFF);
+    GraphicButton1->SetButtonGradient(false);
+    GraphicButton1->SetUpDownStyle(true);
+    GraphicButton1->SetCanClick(true);
+    GraphicButton1->SetLayout(ltGlyphLeft);
+    GraphicButton1->SetShowCaption(true);
+    GraphicButton1->SetCaption(QString());
+    GraphicButton1->SetOnClick([this](QObject *sender) { GraphicButton1Click(sender); });
+
+    Panel2 = new TPanel(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(0, 28, 555, 470);
+    Panel2->SetBevelOuter(TPanel::Bevel::None);
+
+    Label1 = label(Panel2, "Name:", 8, 8);
+    Edit1 = new QLineEdit(Panel2);
+    Edit1->setGeometry(8, 24, 233, 26);
+    Label2 = label(Panel2, "Farbe:", 248, 8);
+    ColorBox1 = new TColorBox(Panel2);
+    ColorBox1->setGeometry(248, 24, 145, 26);
+    ColorBox1->SetSelected(clSkyBlue);
+
+    PageControl1 = new TPageControl(Panel2);
+    PageControl1->setGeometry(8, 70, 385, 366);
+
+    TabSheet1 = new QWidget;
+    Memo1 = new QPlainTextEdit;
+    Memo1->setFont(windowFont());
+    MemoPanel1 = toolStrip(TabSheet1, Memo1);
+    MemoButton1 = speedButton(MemoPanel1, colour_circle, QRect(5, 3, 145, 27));
+    MemoButton1->setText(QStringLiteral("Hintergrundfarbe"));
+    MemoButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SetMemoColors(clWindow, ContrastTextColor(clWindow));
+
+    TabSheet2 = new QWidget;
+    Grid1 = new TStringGrid;
+    Grid1->SetDrawCellHandler([](TStringGrid &grid, TCanvas &canvas, int col, int row, const QRect &rect, bool current) {
+        DrawTableCell(canvas, rect, grid.Cell(col, row), current ? clSkyBlue : clWindow);
+    });
+    Grid1->installEventFilter(this);
+    GridPanel1 = toolStrip(TabSheet2, Grid1);
+    GridLabel1 = label(GridPanel1, "Ze.:", 6, 7);
+    GridUpDown1 = upDown(GridPanel1, QRect(31, 4, 47, 24), 10);
+    GridLabel2 = label(GridPanel1, "Sp.:", 87, 6);
+    GridUpDown2 = upDown(GridPanel1, QRect(112, 4, 47, 24), 10);
+    GridLabel3 = label(GridPanel1, "Text:", 168, 6);
+    GridEdit1 = new QLineEdit(GridPanel1);
+    GridEdit1->setGeometry(200, 4, 169, 24);
+
+    TabSheet3 = new QWidget;
+    Image1 = new TImage;
+    Image1->SetCenter(true);
+    Image1->SetProportional(true);
+    Image1->SetStretch(true);
+    ImagePanel1 = toolStrip(TabSheet3, Image1);
+    ImageLabel1 = label(ImagePanel1, "Pfad/Datei:", 6, 7);
+    ImageEdit1 = new QLineEdit(ImagePanel1);
+    ImageEdit1->setGeometry(83, 4, 146, 24);
+    ImageSpeed1 = speedButton(ImagePanel1, folder_plus, QRect(235, 4, 27, 24));
+    ImageSpeed2 = speedButton(ImagePanel1, page_plus, QRect(266, 4, 27, 24));
+    ImageLabel2 = label(ImagePanel1, "Iv.:", 299, 7);
+    ImageUpDown1 = upDown(ImagePanel1, QRect(323, 4, 47, 24), 600);
+
+    PageControl1->addTab(TabSheet1, QStringLiteral("Text"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Tabelle"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Bild"));
+    PageControl1->SetActivePageIndex(0);
+
+    auto button = [this](const char *text, int y) {
+        auto *b = new QPushButton(QString::fromUtf8(text), Panel2);
+        b->setGeometry(399, y, 146, 25);
+        return b;
+    };
+    Button1 = button("Hinzufügen", 94);
+    Button2 = button("Bearbeiten", 125);
+    Button3 = button("Entfernen", 156);
+    auto check = [this](const char *text, int x, int y, int w) {
+        auto *c = new QCheckBox(QString::fromUtf8(text), Panel2);
+        c->setGeometry(x, y, w, 17);
+        return c;
+    };
+    CheckBox1 = check("Markiert", 408, 213, 129);
+    CheckBox2 = check("Timer", 408, 236, 129);
+    DateTimePicker1 = new QDateEdit(Panel2);
+    DateTimePicker1->setGeometry(423, 259, 89, 26);
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(FormatSettings().shortDateFormat);
+    DateTimePicker1->setMinimumDate(QDate(1, 1, 1));
+    SpeedButton1 = speedButton(Panel2, arrow_down_bar, QRect(514, 258, 23, 28));
+    DateTimePicker2 = new QTimeEdit(Panel2);
+    DateTimePicker2->setGeometry(423, 287, 89, 26);
+    DateTimePicker2->setDisplayFormat(FormatSettings().longTimeFormat);
+    SpeedButton2 = speedButton(Panel2, arrow_down_bar, QRect(514, 286, 23, 28));
+    CheckBox3 = check("Diashow", 408, 320, 129);
+    Button4 = button("Notizen anzeigen", 379);
+    Button5 = button("Beenden", 411);
+    AutoStartCheck = check("Ausführen bei Systemstart", 8, 442, 385);
+
+    FolderDialog1 = new TFolderDialogEx(this);
+
+    const QList<QWidget *> order = {Edit1,   ColorBox1, AutoStartCheck,  Button1,         Button3,
+                                    CheckBox1, Button4, Button5,         CheckBox2,       Button2,
+                                    DateTimePicker1, DateTimePicker2,    PageControl1,    CheckBox3};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    setTabOrder(GridUpDown1, GridUpDown2);
+    setTabOrder(GridUpDown2, GridEdit1);
+    setTabOrder(ImageEdit1, ImageUpDown1);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
+    connect(MemoButton1, &QToolButton::clicked, this, [this] { MemoButton1Click(MemoButton1); });
+    connect(ImageSpeed1, &QToolButton::clicked, this, [this] { ImageSpeed1Click(ImageSpeed1); });
+    connect(ImageSpeed2, &QToolButton::clicked, this, [this] { ImageSpeed2Click(ImageSpeed2); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
+    connect(AutoStartCheck, &QCheckBox::clicked, this, [this] { AutoStartCheckClick(AutoStartCheck); });
+    connect(GridEdit1, &QLineEdit::textChanged, this, [this] { GridEdit1Change(GridEdit1); });
+    connect(ImageEdit1, &QLineEdit::textChanged, this, [this] { ImageEdit1Change(ImageEdit1); });
+    connect(Grid1, &TStringGrid::mouseDown, this, [this](Qt::MouseButton b, QPoint p) { Grid1MouseDown(b, p); });
+    connect(Grid1, &TStringGrid::mouseUp, this, [this](Qt::MouseButton b, QPoint p) { Grid1MouseUp(b, p); });
+    GridUpDown1->SetOnChange([this](QObject *sender) { GridUpDown1Change(sender); });
+    GridUpDown2->SetOnChange([this](QObject *sender) { GridUpDown2Change(sender); });
+}
+
+void TMainForm::FormCreate(QObject *)
+{
+    FMainWidth = width();
+    FMainHeight = height();
+    Panel1->SetCaption(QStringLiteral("Notizen - Version: ") + fileVersionText(executablePath()));
+    const QDateTime now = toQDateTime(Now());
+    DateTimePicker1->setDate(now.date());
+    DateTimePicker2->setTime(now.time());
+    // A failing autostart entry is reported, and the notes are read all the same.
+    runGuarded([this] {
+        const QString registered = ReadRunValue(kRunValueName, QString());
+        if (sameIgnoringAsciiCase(registered, executablePath())) {
+            AutoStartCheck->setChecked(true);
+            AutoStartCheckClick(AutoStartCheck);
+        }
+    });
+    try {
+        TabSheet2Resize();
+
+        TStringList lines;
+        const QFileInfo info(FNotesFile);
+        if (info.exists()) {
+            QFile file(FNotesFile);
+            try {
+                lines.LoadFromFile(FNotesFile);
+            } catch (...) {
+                // Never overwrite a file that could not be read.
+                FReadFailed = true;
+                throw;
+            }
+            if (file.open(QIODevice::ReadOnly))
+                FOriginalBytes = file.readAll();
+            FOriginalExisted = true;
+        }
+        ReadNotes(lines);
+        if (!FNoteForms.empty()) {
+            const QRect screen = screenRect();
+            setGeometry(screen.width() / 2, screen.height() / 2, 0, 0);
+            FOutOfSight = true;
+        }
+    } catch (const std::exception &error) {
+        reportException(error);
+    }
+    FLastWritten = FOriginalBytes;
+}
+
+void TMainForm::showAtStart()
+{
+    if (FOutOfSight)
+        return;
+    const QRect screen = screenRect();
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    setSkipTaskbar(this);
+    show();
+}
+
+void TMainForm::ReadNotes(const TStringList &lines)
+{
+    FNoteForms.clear();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        TNoteForm *note = addNoteWindow();
+        try {
+            ApplyNoteLine(*note, lines.at(i));
+        } catch (...) {
+            // The failing line and the rest are written back as they are,
+            // in place of the half-read note.
+            FKeptLines = lines.mid(i);
+            removeNoteWindow(note);
+            FKeptIndex = FNoteForms.size();
+            throw;
+        }
+        note->SetTitleFontColor(ContrastTextColor(note->TitleColor()));
+        note->SetMemoFontColor(ContrastTextColor(note->MemoColor()));
+        note->show();
+    }
+}
+
+QStringList TMainForm::currentLines() const
+{
+    QStringList lines;
+    for (std::size_t i = 0; i <= FNoteForms.size(); ++i) {
+        if (i == FKeptIndex)
+            lines += FKeptLines;
+        if (i < FNoteForms.size())
+            lines.append(NoteToLine(*FNoteForms[i]));
+    }
+    return lines;
+}
+
+void TMainForm::WriteNotes(TStringList &lines)
+{
+    lines.clear();
+    lines.append(currentLines());
+    if (FNoteForm)
+        FNoteForm = nullptr;
+    FNoteForms.clear();
+}
+
+void TMainForm::writeLines(const QStringList &lines)
+{
+    const QByteArray bytes = encodeLines(lines);
+    if (!FBackupDone && FOriginalExisted && bytes != FOriginalBytes) {
+        // Yesterday's file stays at hand until the first save of the next run.
+        try {
+            writeFileAtomically(FNotesFile + QStringLiteral(".bak"), FOriginalBytes);
+        } catch (const Exception &) {
+            // A missing backup never stops the notes themselves being saved.
+        }
+        FBackupDone = true;
+    }
+    writeFileAtomically(FNotesFile, bytes);
+    FLastWritten = bytes;
+    Q_EMIT notesWritten();
+}
+
+void TMainForm::saveNotes()
+{
+    if (FReadFailed)
+        return;
+    const QStringList lines = currentLines();
+    if (encodeLines(lines) == FLastWritten && QFileInfo::exists(FNotesFile))
+        return;
+    writeLines(lines);
+}
+
+void TMainForm::autoSave()
+{
+    try {
+        saveNotes();
+        FSaveErrorShown = false;
+    } catch (const std::exception &error) {
+        if (!FSaveErrorShown) {
+            FSaveErrorShown = true;
+            reportException(error);
+        }
+    }
+}
+
+void TMainForm::scheduleSave()
+{
+    if (FDestroying || FReadFailed)
+        return;
+    if (!FSaveTimer.isActive())
+        FSaveTimer.start();
+}
+
+void TMainForm::watchNote(TNoteForm *note)
+{
+    connect(note, &TNoteForm::noteChanged, this, [this] { scheduleSave(); });
+}
+
+TNoteForm *TMainForm::addNoteWindow()
+{
+    FNoteForms.push_back(std::make_unique<TNoteForm>());
+    TNoteForm *note = FNoteForms.back().get();
+    watchNote(note);
+    return note;
+}
+
+void TMainForm::removeNoteWindow(TNoteForm *note)
+{
+    for (auto it = FNoteForms.begin(); it != FNoteForms.end(); ++it) {
+        if (it->get() != note)
+            continue;
+        const auto index = static_cast<std::size_t>(it - FNoteForms.begin());
+        if (index < FKeptIndex)
+            --FKeptIndex;
+        if (FNoteForm == note)
+            FNoteForm = nullptr;
+        FNoteForms.erase(it);
+        return;
+    }
+}
+
+void TMainForm::FormDestroy(QObject *)
+{
+    FDestroying = true;
+    FSaveTimer.stop();
+    TStringList lines;
+    WriteNotes(lines);
+    if (FReadFailed)
+        return;
+    try {
+        if (encodeLines(lines) != FLastWritten || !QFileInfo::exists(FNotesFile))
+            writeLines(lines);
+    } catch (const std::exception &error) {
+        reportException(error);
+    }
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (FSessionEnding)
+        return true;
+    if (FNoteForms.empty())
+        return AskYesNo(this, CloseQuestion2) == 6;
+    switch (AskYesNoCancel(this, CloseQuestion3)) {
+    case 6: return true;
+    case 7: hide(); return false;
+    default: return false;
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    bool canClose = false;
+    runGuarded([&] { canClose = FormCloseQuery(); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TMainForm::endSession()
+{
+    FSessionEnding = true;
+    close();
+}
+
+void TMainForm::Button4Click(QObject *)
+{
+    if (!FNoteForms.empty())
+        hide();
+}
+
+void TMainForm::Button5Click(QObject *)
+{
+    close();
+}
+
+void TMainForm::GraphicButton1Click(QObject *)
+{
+    close();
+}
+
+void TMainForm::AutoStartCheckClick(QObject *)
+{
+    if (AutoStartCheck->isChecked())
+        WriteRunValue(kRunValueName, executablePath());
+    else
+        DeleteRunValue(kRunValueName);
+}
+
+void TMainForm::Panel1MouseDown(Qt::MouseButton button, const QPoint &pos, const QPoint &globalPos)
+{
+    gDragging = button == Qt::LeftButton;
+    gDragStart = pos;
+    gPressGlobal = globalPos;
+    gWindowAtPress = this->pos();
+}
+
+void TMainForm::Panel1MouseMove(const QPoint &, const QPoint &globalPos)
+{
+    if (gDragging)
+        move(gWindowAtPress + (globalPos - gPressGlobal));
+}
+
+void TMainForm::Panel1MouseUp(Qt::MouseButton)
+{
+    gDragging = false;
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel1) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *e = static_cast<QMouseEvent *>(event);
+            Panel1MouseDown(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
+        } else if (event->type() == QEvent::MouseMove) {
+            auto *e = static_cast<QMouseEvent *>(event);
+            Panel1MouseMove(e->position().toPoint(), e->globalPosition().toPoint());
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            Panel1MouseUp(static_cast<QMouseEvent *>(event)->button());
+        }
+    } else if (watched == Grid1 && event->type() == QEvent::Resize) {
+        TabSheet2Resize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::ShowEditor(const QRect &bounds)
+{
+    FOutOfSight = false;
+    setGeometry(bounds);
+    setSkipTaskbar(this);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::SetNoteForm(TNoteForm *note)
+{
+    FNoteForm = note;
+}
+
+void TMainForm::SetNameText(const QString &text)
+{
+    Edit1->setText(text);
+}
+
+void TMainForm::SetSelectedColor(TColor color)
+{
+    ColorBox1->SetSelected(color);
+}
+
+void TMainForm::SetMemoColors(TColor color, TColor fontColor)
+{
+    FMemoColor = color;
+    QPalette pal = Memo1->palette();
+    pal.setColor(QPalette::Base, toQColor(color));
+    pal.setColor(QPalette::Text, toQColor(fontColor));
+    Memo1->setPalette(pal);
+}
+
+void TMainForm::SetMemoText(const QString &text)
+{
+    Memo1->setPlainText(withLineBreaks(text));
+}
+
+void TMainForm::TabSheet2Resize()
+{
+    SizeTable(*Grid1, Grid1->width(), Grid1->height());
+}
+
+void TMainForm::SetMarked(bool checked)
+{
+    CheckBox1->setChecked(checked);
+}
+
+void TMainForm::SetTimerChecked(bool checked)
+{
+    CheckBox2->setChecked(checked);
+}
+
+void TMainForm::SetSlideShowChecked(bool checked)
+{
+    CheckBox3->setChecked(checked);
+}
+
+void TMainForm::SetDatePart(TDateTime date)
+{
+    DateTimePicker1->setDate(dateOf(date));
+}
+
+void TMainForm::SetTimePart(TDateTime time)
+{
+    DateTimePicker2->setTime(timeOf(time));
+}
+
+void TMainForm::SetRowCount(int rows)
+{
+    GridUpDown1->SetValue(rows);
+}
+
+void TMainForm::SetColCount(int cols)
+{
+    GridUpDown2->SetValue(cols);
+}
+
+void TMainForm::SetImagePath(const QString &path)
+{
+    FQuietPreview = true;
+    ImageEdit1->setText(path);
+    FQuietPreview = false;
+}
+
+void TMainForm::SetImageInterval(int seconds)
+{
+    ImageUpDown1->SetValue(seconds);
+}
+
+void TMainForm::SetPageIndex(int index)
+{
+    PageControl1->SetActivePageIndex(index);
+}
+
+TDateTime TMainForm::pickedDateTime() const
+{
+    return encodeDateTime(DateTimePicker1->date(), DateTimePicker2->time());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A small picture drawn centred and transparent on its parent, as the title
+// bar's mark and alarm icons are.
+class TIconImage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TIconImage(QWidget *parent = nullptr);
+
+    const QImage &Picture() const { return FPicture; }
+    void SetPicture(const QImage &picture);
+    int Tag() const { return FTag; }
+    void SetTag(int tag) { FTag = tag; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage FPicture;
+    int FTag = 0;
+};
+
+// A 16 x 16 icon of the program: magenta becomes transparent.
+QImage transparentIcon(const char *const xpm[]);

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/DateTime.h"
+#include "store/NoteLine.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class TIconImage;
+class TImage;
+class TPageControl;
+class TPanel;
+class TSizeGrip;
+class TSlideShow;
+class TStringGrid;
+class TTargetTimer;
+
+// A note on the desktop: a frameless window with a coloured title bar, a
+// text, table or picture view, a mark icon and an alarm icon. It is moved by
+// its title bar and resized on the 8-pixel grid by its edges.
+class TNoteForm : public QWidget, public NoteAttributes
+{
+    Q_OBJECT
+public:
+    explicit TNoteForm(QWidget *parent = nullptr);
+    ~TNoteForm() override;
+
+    bool GetCheck() const override;
+    void SetCheck(bool Value) override;
+    bool GetTargetTimer() const override;
+    void SetTargetTimer(bool Value) override;
+    bool GetImageTimer() const override;
+    void SetImageTimer(bool Value) override;
+
+    TDateTime DateTime() const override { return FDateTime; }
+    void SetDateTime(TDateTime value) override { FDateTime = value; }
+    QString ImageFilePath() const override;
+    void SetImageFilePath(const QString &path) override;
+    int ImageInterval() const override;
+    void SetImageInterval(int seconds) override;
+
+    // Copies the note into the editor's fields.
+    void Change(QObject *Sender);
+
+    QString Caption() const override;
+    void SetCaption(const QString &caption) override;
+    TColor TitleColor() const override;
+    void SetTitleColor(TColor color) override;
+    TColor MemoColor() const override { return FMemoColor; }
+    void SetMemoColor(TColor color) override;
+    void SetTitleFontColor(TColor color);
+    void SetMemoFontColor(TColor color);
+    int View() const override;
+    void SetView(int index) override;
+    QString MemoText() const override;
+    void SetMemoText(const QString &text) override;
+    TStringGrid &Table() override { return *Grid1; }
+    const TStringGrid &Table() const override { return *Grid1; }
+    void SizeTable() override { TabSheet2Resize(this); }
+    void ShowPicture(const QString &path) override;
+    int Left() const override { return x(); }
+    int Top() const override { return y(); }
+    int Width() const override { return width(); }
+    int Height() const override { return height(); }
+    void SetLeft(int value) override { move(value, y()); }
+    void SetTop(int value) override { move(x(), value); }
+    void SetWidth(int value) override { resize(value, height()); }
+    void SetHeight(int value) override { resize(width(), value); }
+
+    // Sets the slide index, as the editor's add and apply commands do.
+    void SetSlideIndex(int index);
+    int SlideIndex() const;
+
+    // The controls, named as designed.
+    TPanel *Panel1;
+    TIconImage *TimerImage;
+    TIconImage *CheckImage;
+    TPageControl *PageControl1;
+    QWidget *TabSheet1;
+    QPlainTextEdit *Memo1;
+    QWidget *TabSheet2;
+    TStringGrid *Grid1;
+    QWidget *TabSheet3;
+    TImage *FileImage;
+    QImage Image1, Image2, Image3, Image4; // the icon store
+    QMenu *PopupMenu1;
+    QAction *EditNotes1;
+    TTargetTimer *TargetTimer1;
+
+    // Handlers, public so tests and the editor can drive them as events do.
+    void FormActivate(QObject *Sender);
+    void FormDeactivate(QObject *) {}
+    void TabSheet1Resize(QObject *) {}
+    void TabSheet2Resize(QObject *Sender);
+    void CheckImageClick(QObject *Sender);
+    void TargetTimer1Timer(QObject *Sender, bool Overflow);
+    void TargetTimer1Error(QObject *) {}
+    void ImageTimer1Timer(QObject *Sender);
+    void EditNotes1Click(QObject *Sender);
+    void Panel1MouseDown(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos);
+    void Panel1MouseMove(const QPoint &panelPos, const QPoint &globalPos);
+    void Panel1MouseUp(Qt::MouseButton button);
+
+    // Applies a proposed rectangle from a grip as a sizing message would.
+    void sizeFromGrip(int edge, const QRect &start, QPoint delta);
+    // Moves a note that lies outside every screen onto the primary one.
+    void ensureOnScreen();
+
+Q_SIGNALS:
+    // Something the notes file carries changed: place, size, mark, alarm.
+    void noteChanged();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutTitleIcons();
+    void placeGrips();
+
+    TDateTime FDateTime = 0;
+    TColor FMemoColor;
+    std::unique_ptr<TSlideShow> FSlideShow;
+    QList<TSizeGrip *> FGrips;
+};

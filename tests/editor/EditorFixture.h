@@ -1,0 +1,89 @@
+#pragma once
+
+#include "editor/MainForm.h"
+#include "notes/NoteForm.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "support/ScriptedAnswerer.h"
+#include "support/TempDir.h"
+
+#include <QColor>
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+namespace test {
+
+// Answers the colour and picture dialogs from a script.
+class ScriptedDialogs final : public DialogProvider
+{
+public:
+    ScriptedDialogs() : FPrevious(setDialogProvider(this)) {}
+    ~ScriptedDialogs() override { setDialogProvider(FPrevious); }
+
+    std::optional<QColor> chooseColor(QWidget *, const QColor &initial) override
+    {
+        colorInitials.append(initial);
+        return colors.isEmpty() ? std::nullopt : colors.takeFirst();
+    }
+    std::optional<QString> choosePictureFile(QWidget *, const QString &initialFile) override
+    {
+        fileInitials.append(initialFile);
+        return files.isEmpty() ? std::nullopt : files.takeFirst();
+    }
+
+    QList<std::optional<QColor>> colors;
+    QList<std::optional<QString>> files;
+    QList<QColor> colorInitials;
+    QStringList fileInitials;
+
+private:
+    DialogProvider *FPrevious;
+};
+
+// An editor on a notes file in a temporary folder, with German settings, a
+// private autostart folder and scripted message boxes and dialogs.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedSettings = FormatSettings();
+        FormatSettings() = TFormatSettings::german();
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        FormatSettings() = savedSettings;
+        if (savedConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+
+    QString notesFile() const { return dir.file(QStringLiteral("Notes.nts")); }
+    void writeNotes(const QByteArray &bytes) { dir.write(QStringLiteral("Notes.nts"), bytes); }
+    QByteArray readNotes() const { return dir.read(QStringLiteral("Notes.nts")); }
+
+    TMainForm &open()
+    {
+        editor = std::make_unique<TMainForm>(notesFile());
+        return *editor;
+    }
+    // Destroys the editor, which writes the notes file.
+    void close() { editor.reset(); }
+
+    TNoteForm *note(std::size_t i) const { return editor->NoteForms().at(i).get(); }
+
+    TempDir dir;
+    ScriptedAnswerer answers;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> editor;
+    TFormatSettings savedSettings;
+    QByteArray savedConfig;
+};
+
+} // namespace test

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include "support/Printers.h"
+
+#include "EditorFixture.h"
+
+#include "controls/GraphicButton.h"
+#include "controls/UpDownEdit.h"
+#include "platform/ColorBox.h"
+#include "platform/ExecutablePath.h"
+#include "platform/PageControl.h"
+#include "platform/Panel.h"
+#include "platform/RunValue.h"
+#include "platform/StringGrid.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+
+
+namespace {
+
+using test::EditorTest;
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+const QByteArray kTwoNotes = "NAME=Einkauf\tCOLOR=00F0CAA6\tMEMOCOLOR=FF000005\tVIEW=0\tTEXT=Milch\bBrot\t"
+                             "TABLE=8349,1,1,\tIMAGE=\tCHECK=FALSE\tTARGETTIMER=FALSE,24.12.2018 18:30:00\t"
+                             "IMAGETIMER=FALSE,|1\tX=120\tY=80\tWIDTH=521\tHEIGHT=339\r\n"
+                             "NAME=B\xfcro\tCOLOR=000000FF\tVIEW=1\tTABLE=8349,2,1,a,$0000FF;b\tX=700\tY=90\r\n";
+
+TEST_F(EditorTest, LayoutAsDesigned)
+{
+    TMainForm &f = open();
+    EXPECT_EQ(f.size(), QSize(555, 498));
+    EXPECT_EQ(f.MainWidth(), 555);
+    EXPECT_EQ(f.MainHeight(), 498);
+    EXPECT_EQ(f.windowTitle(), q("Velnor"));
+    EXPECT_EQ(f.Panel1->geometry(), QRect(0, 0, 555, 28));
+    EXPECT_EQ(f.Panel1->Caption(), q("Notizen - Version: 1.0.16.0"));
+    EXPECT_EQ(f.GraphicButton1->geometry(), QRect(529, 4, 22, 20));
+    EXPECT_EQ(f.Panel2->geometry(), QRect(0, 28, 555, 470));
+    EXPECT_EQ(f.Edit1->geometry(), QRect(8, 24, 233, 26));
+    EXPECT_EQ(f.ColorBox1->geometry(), QRect(248, 24, 145, 26));
+    EXPECT_EQ(f.ColorBox1->Selected(), clSkyBlue);
+    EXPECT_EQ(f.ColorBox1->currentText(), q("Himmelblau"));
+    EXPECT_EQ(f.PageControl1->geometry(), QRect(8, 70, 385, 366));
+    EXPECT_EQ(f.PageControl1->tabText(0), q("Text"));
+    EXPECT_EQ(f.PageControl1->tabText(1), q("Tabelle"));
+    EXPECT_EQ(f.PageControl1->tabText(2), q("Bild"));
+    EXPECT_EQ(f.PageControl1->ActivePageIndex(), 0);
+    EXPECT_EQ(f.GridUpDown1->geometry(), QRect(31, 4, 47, 24));
+    EXPECT_EQ(f.GridUpDown2->Max(), 10);
+    EXPECT_EQ(f.ImageUpDown1->Max(), 600);
+    EXPECT_EQ(f.ImageUpDown1->Value(), 1);
+    EXPECT_EQ(f.GridEdit1->geometry(), QRect(200, 4, 169, 24));
+    EXPECT_EQ(f.ImageEdit1->geometry(), QRect(83, 4, 146, 24));
+    EXPECT_EQ(f.ImageSpeed2->geometry(), QRect(266, 4, 27, 24));
+    const struct
+    {
+        QPushButton *button;
+        const char *text;
+        int y;
+    } buttons[] = {{f.Button1, "Hinzufügen", 94},       {f.Button2, "Bearbeiten", 125}, {f.Button3, "Entfernen", 156},
+                   {f.Button4, "Notizen anzeigen", 379}, {f.Button5, "Beenden", 411}};
+    for (const auto &b : buttons) {
+        EXPECT_EQ(b.button->text(), q(b.text));
+        EXPECT_EQ(b.button->geometry(), QRect(399, b.y, 146, 25));
+    }
+    EXPECT_EQ(f.CheckBox1->text(), q("Markiert"));
+    EXPECT_EQ(f.CheckBox2->text(), q("Timer"));
+    EXPECT_EQ(f.CheckBox3->text(), q("Diashow"));
+    EXPECT_EQ(f.AutoStartCheck->text(), q("Ausführen bei Systemstart"));
+    EXPECT_EQ(f.AutoStartCheck->geometry(), QRect(8, 442, 385, 17));
+    EXPECT_EQ(f.DateTimePicker1->geometry(), QRect(423, 259, 89, 26));
+    EXPECT_EQ(f.SpeedButton2->geometry(), QRect(514, 286, 23, 28));
+    EXPECT_EQ(f.MemoButton1->text(), q("Hintergrundfarbe"));
+    EXPECT_EQ(f.Label1->text(), q("Name:"));
+    EXPECT_EQ(f.ImageLabel1->text(), q("Pfad/Datei:"));
+    EXPECT_EQ(f.DateTimePicker1->date(), QDate::currentDate());
+}
+
+TEST_F(EditorTest, KeyboardOrder)
+{
+    TMainForm &f = open();
+    const QList<QWidget *> expected = {f.Edit1,   f.ColorBox1, f.AutoStartCheck,  f.Button1,         f.Button3,
+                                       f.CheckBox1, f.Button4, f.Button5,         f.CheckBox2,       f.Button2,
+                                       f.DateTimePicker1, f.DateTimePicker2,      f.PageControl1,    f.CheckBox3};
+    QList<QWidget *> seen;
+    QWidget *w = f.Edit1;
+    for (int i = 0; i < 400 && seen.size() < expected.size(); ++i) {
+        if (expected.contains(w) && !seen.contains(w))
+            seen.append(w);
+        w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(EditorTest, StartWithoutNotesShowsEditorCentred)
+{
+    TMainForm &f = open();
+    EXPECT_FALSE(f.outOfSight());
+    f.showAtStart();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.pos(), QPoint((screen.width() - 555) / 2, (screen.height() - 498) / 2));
+    close();
+    // The notes file is written at the end even without notes: empty.
+    EXPECT_TRUE(QFile::exists(notesFile()));
+    EXPECT_EQ(readNotes().size(), 0);
+}
+
+TEST_F(EditorTest, StartWithNotesReadsThemAndMovesOutOfSight)
+{
+    writeNotes(kTwoNotes);
+    TMainForm &f = open();
+    ASSERT_EQ(f.NoteForms().size(), 2u);
+    EXPECT_TRUE(f.outOfSight());
+    f.showAtStart();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(note(0)->Caption(), q("Einkauf"));
+    EXPECT_EQ(note(1)->Caption(), q("Büro"));
+    EXPECT_TRUE(note(0)->isVisible());
+    EXPECT_EQ(note(1)->pos(), QPoint(700, 90));
+    EXPECT_EQ(note(1)->Panel1->FontColor(), clWhite); // on red
+    close();
+    // Notes unchanged since reading: the file is written back byte for byte,
+    // apart from the fields the second line did not have.
+    const QByteArray written = readNotes();
+    EXPECT_TRUE(written.startsWith(kTwoNotes.left(kTwoNotes.indexOf("\r\n") + 2)));
+    EXPECT_TRUE(written.contains("NAME=B\xfcro\tCOLOR=000000FF"));
+}
+
+TEST_F(EditorTest, CloseQuestionWithoutNotes)
+{
+    const struct
+    {
+        MsgResult answer;
+        bool closes;
+    } cases[] = {{MsgResult::No, false}, {MsgResult::Yes, true}};
+    for (const auto &c : cases) {
+        TMainForm &f = open();
+        answers.clear();
+        answers.push(c.answer);
+        EXPECT_EQ(f.FormCloseQuery(), c.closes);
+        ASSERT_EQ(answers.asked().size(), 1);
+        EXPECT_EQ(answers.asked()[0].text, q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden"
+                                             "\r\n\r\nNEIN - Vorgang abbrechen"));
+        EXPECT_EQ(answers.asked()[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(answers.asked()[0].caption, q("Velnor 1.0"));
+        close();
+    }
+}
+
+TEST_F(EditorTest, CloseQuestionWithNotes)
+{
+    writeNotes(kTwoNotes);
+    const struct
+    {
+        MsgResult answer;
+        bool closes;
+        bool visibleAfter;
+    } cases[] = {{MsgResult::Cancel, false, true}, {MsgResult::No, false, false}, {MsgResult::Yes, true, true}};
+    for (const auto &c : cases) {
+        TMainForm &f = open();
+        f.show();
+        answers.clear();
+        answers.push(c.answer);
+        EXPECT_EQ(f.FormCloseQuery(), c.closes);
+        ASSERT_EQ(answers.asked().size(), 1);
+        EXPECT_EQ(answers.asked()[0].text,
+                  q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Notizen "
+                    "anzeigen\r\n\r\nABBRUCH - Vorgang abbrechen"));
+        EXPECT_EQ(answers.asked()[0].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(f.isVisible(), c.visibleAfter);
+        close();
+    }
+}
+
+TEST_F(EditorTest, ShowNotesButtonHidesOnlyWithNotes)
+{
+    TMainForm &f = open();
+    f.show();
+    f.Button4->click();
+    EXPECT_TRUE(f.isVisible());
+    close();
+    writeNotes(kTwoNotes);
+    TMainForm &g = open();
+    g.show();
+    g.Button4->click();
+    EXPECT_FALSE(g.isVisible());
+}
+
+TEST_F(EditorTest, DraggingTheTitleBar)
+{
+    TMainForm &f = open();
+    f.move(100, 100);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QPoint start = f.pos();
+    QTest::mousePress(f.Panel1, Qt::LeftButton, {}, QPoint(50, 10));
+    QTest::mouseMove(f.Panel1, QPoint(80, 25));
+    QTest::mouseRelease(f.Panel1, Qt::LeftButton, {}, QPoint(80, 25));
+    EXPECT_EQ(f.pos(), start + QPoint(30, 15));
+    const QPoint afterLeft = f.pos();
+    QTest::mousePress(f.Panel1, Qt::RightButton, {}, QPoint(50, 10));
+    QTest::mouseMove(f.Panel1, QPoint(90, 40));
+    QTest::mouseRelease(f.Panel1, Qt::RightButton, {}, QPoint(90, 40));
+    EXPECT_EQ(f.pos(), afterLeft);
+}
+
+TEST_F(EditorTest, EditNotesBringsEditorBackCentred)
+{
+    writeNotes(kTwoNotes);
+    TMainForm &f = open();
+    f.showAtStart();
+    EXPECT_FALSE(f.isVisible());
+    note(0)->EditNotes1Click(note(0));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.geometry(), QRect((screen.width() - 555) / 2, (screen.height() - 498) / 2, 555, 498));
+}
+
+TEST_F(EditorTest, ReadingErrorKeepsUnreadLinesAndShowsEditor)
+{
+    const QByteArray file = "NAME=eins\tX=10\r\n"
+                            "NAME=zwei\tX=zehn\tY=5\r\n"
+                            "NAME=drei\r\n";
+    writeNotes(file);
+    TMainForm &f = open();
+    ASSERT_EQ(answers.texts(), QStringList{q("'zehn' ist kein gültiger Integerwert.")});
+    ASSERT_EQ(f.NoteForms().size(), 1u);
+    EXPECT_FALSE(f.outOfSight());
+    // A note added during the run comes after the kept lines.
+    f.Edit1->setText(q("vier"));
+    f.Button1->click();
+    ASSERT_EQ(f.NoteForms().size(), 2u);
+    close();
+    const QByteArray written = readNotes();
+    const QList<QByteArray> lines = written.split('\n');
+    ASSERT_EQ(lines.size(), 5); // four lines and the empty rest after the last line end
+    EXPECT_TRUE(lines[0].startsWith("NAME=eins\t"));
+    EXPECT_EQ(lines[1], QByteArray("NAME=zwei\tX=zehn\tY=5\r"));
+    EXPECT_EQ(lines[2], QByteArray("NAME=drei\r"));
+    EXPECT_TRUE(lines[3].startsWith("NAME=vier\t"));
+}
+
+TEST_F(EditorTest, UnreadableFileIsNeverOverwritten)
+{
+    // A folder where the notes file should be: it exists, and reading fails.
+    QDir().mkpath(notesFile());
+    dir.write(q("Notes.nts/inhalt"), "bleibt");
+    TMainForm &f = open();
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_TRUE(answers.texts().front().startsWith(q("Datei %1 kann nicht geöffnet werden. ").arg(notesFile())));
+    EXPECT_FALSE(f.outOfSight());
+    f.Button1->click();
+    f.saveNotes();
+    close();
+    // No attempt to write over it: no second error, and its content stays.
+    EXPECT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(dir.read(q("Notes.nts/inhalt")), QByteArray("bleibt"));
+}
+
+TEST_F(EditorTest, DelayedSaveKeepsBackupOfTheFileAsRead)
+{
+    writeNotes(kTwoNotes);
+    TMainForm &f = open();
+    note(0)->move(300, 310);
+    f.saveNotes();
+    EXPECT_TRUE(readNotes().contains("\tX=300\tY=310\t"));
+    EXPECT_EQ(dir.read(q("Notes.nts.bak")), kTwoNotes);
+    // Later saves keep the backup of the file as it was read.
+    note(0)->move(40, 50);
+    f.saveNotes();
+    EXPECT_TRUE(readNotes().contains("\tX=40\tY=50\t"));
+    EXPECT_EQ(dir.read(q("Notes.nts.bak")), kTwoNotes);
+}
+
+TEST_F(EditorTest, AutostartTick)
+{
+    const QString exe = executablePath();
+    const struct
+    {
+        const char *name;
+        QString registered;
+        bool ticked;
+    } cases[] = {
+        {"none", QString(), false},
+        {"same_path", exe, true},
+        {"other_letter_case", exe.toUpper(), true},
+        {"other_program", q("/usr/bin/other"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteRunValue(q("Velnor"));
+        if (!c.registered.isEmpty())
+            WriteRunValue(q("Velnor"), c.registered);
+        TMainForm &f = open();
+        EXPECT_EQ(f.AutoStartCheck->isChecked(), c.ticked);
+        // A tick at start writes the entry once more, with the path as it is.
+        EXPECT_EQ(ReadRunValue(q("Velnor"), QString()), c.ticked ? exe : c.registered);
+        close();
+    }
+    // Quoted and argument-carrying entries do not count.
+    dir.write(q("config/autostart/Velnor.desktop"), "[Desktop Entry]\nExec=\"" + exe.toUtf8() + "\" --x\n");
+    EXPECT_FALSE(open().AutoStartCheck->isChecked());
+    close();
+}
+
+TEST_F(EditorTest, AutostartClickWritesAndDeletes)
+{
+    TMainForm &f = open();
+    f.AutoStartCheck->click();
+    EXPECT_EQ(ReadRunValue(q("Velnor"), QString()), executablePath());
+    f.AutoStartCheck->click();
+    EXPECT_EQ(ReadRunValue(q("Velnor"), q("keiner")), q("keiner"));
+    f.AutoStartCheck->click(); // unticked when no entry exists: nothing
+}
+
+} // namespace
