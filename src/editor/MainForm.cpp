@@ -265,6 +265,8 @@ void TMainForm::buildLayout()
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(FormatSettings().shortDateFormat);
     DateTimePicker1->setMinimumDate(QDate(1, 1, 1));
+    // A slimmer drop-down arrow leaves room for the whole date in the designed width.
+    DateTimePicker1->setStyleSheet(QStringLiteral("QDateEdit { padding-left: 0px; } QDateEdit::drop-down { width: 13px; }"));
     SpeedButton1 = speedButton(Panel2, arrow_down_bar, QRect(514, 258, 23, 28));
     DateTimePicker2 = new QTimeEdit(Panel2);
     DateTimePicker2->setGeometry(423, 287, 89, 26);
