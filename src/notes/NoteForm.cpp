@@ -164,8 +164,7 @@ TNoteForm::TNoteForm(QWidget *parent)
     for (int edge = EdgeLeft; edge <= EdgeBottomRight; ++edge)
         FGrips.append(new TSizeGrip(edge, this, sizer));
 
-    layoutTitleIcons();
-    placeGrips();
+    layoutControls();
 }
 
 TNoteForm::~TNoteForm()
@@ -484,8 +483,15 @@ void TNoteForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     Q_EMIT noteChanged();
+    layoutControls();
+}
+
+void TNoteForm::layoutControls()
+{
+    // Also called directly: a hidden window gets its resize event only when shown.
     Panel1->setGeometry(0, 0, width(), kTitleHeight);
     PageControl1->setGeometry(0, kTitleHeight, width(), std::max(0, height() - kTitleHeight));
+    layoutTitleIcons();
     placeGrips();
 }
 

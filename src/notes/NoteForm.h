@@ -126,6 +126,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void layoutControls();
     void layoutTitleIcons();
     void placeGrips();
 

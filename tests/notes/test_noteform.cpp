@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include "support/Printers.h"
+
+#include "notes/IconImage.h"
+#include "notes/NoteEditor.h"
+#include "notes/NoteForm.h"
+#include "notes/NoteSizing.h"
+#include "notes/SizeGrip.h"
+#include "platform/DateTime.h"
+#include "platform/Image.h"
+#include "platform/PageControl.h"
+#include "platform/Panel.h"
+#include "platform/StringGrid.h"
+#include "store/Table.h"
+#include "support/AlsaCapture.h"
+#include "support/FakeTiming.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+// The editor as the note sees it; records each field written, in order.
+class FakeEditor final : public TNoteEditor
+{
+public:
+    FakeEditor() { setNoteEditor(this); }
+    ~FakeEditor() override { setNoteEditor(nullptr); }
+
+    void SetNameText(const QString &text) override { log(q("Edit1=") + text); }
+    void SetSelectedColor(TColor color) override { log(q("ColorBox1=") + colorToHex(color)); }
+    void SetMemoColors(TColor color, TColor font) override
+    {
+        log(q("Memo1.Color=") + colorToHex(color) + q(",") + colorToHex(font));
+    }
+    void SetMemoText(const QString &text) override { log(q("Memo1.Text=") + text); }
+    TStringGrid &Grid() override
+    {
+        log(q("Grid1"));
+        return grid;
+    }
+    void TabSheet2Resize() override { log(q("TabSheet2Resize")); }
+    void SetMarked(bool c) override { log(q("CheckBox1=%1").arg(c)); }
+    void SetTimerChecked(bool c) override { log(q("CheckBox2=%1").arg(c)); }
+    void SetSlideShowChecked(bool c) override { log(q("CheckBox3=%1").arg(c)); }
+    void SetDatePart(TDateTime d) override { log(q("DateTimePicker1=%1").arg(d)); }
+    void SetTimePart(TDateTime t) override { log(q("DateTimePicker2=%1").arg(t)); }
+    void SetRowCount(int r) override { log(q("GridUpDown1=%1").arg(r)); }
+    void SetColCount(int c) override { log(q("GridUpDown2=%1").arg(c)); }
+    void SetImagePath(const QString &p) override { log(q("ImageEdit1=") + p); }
+    void SetImageInterval(int s) override { log(q("ImageUpDown1=%1").arg(s)); }
+    void SetPageIndex(int i) override { log(q("PageControl1=%1").arg(i)); }
+    TNoteForm *NoteForm() const override { return current; }
+    void SetNoteForm(TNoteForm *note) override
+    {
+        log(q("NoteForm"));
+        current = note;
+    }
+    int MainWidth() const override { return 555; }
+    int MainHeight() const override { return 498; }
+    void ShowEditor(const QRect &bounds) override { shownAt = bounds; }
+
+    void log(const QString &entry) { calls.append(entry); }
+
+    QStringList calls;
+    TStringGrid grid;
+    TNoteForm *current = nullptr;
+    QRect shownAt;
+};
+
+class NoteFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = FormatSettings();
+        FormatSettings() = TFormatSettings::german();
+        clock.set(QDate(2026, 12, 16), QTime(12, 0));
+        note = std::make_unique<TNoteForm>();
+    }
+    void TearDown() override
+    {
+        note.reset();
+        FormatSettings() = saved;
+    }
+
+    test::FakeClock clock;
+    test::FakeTimerService timers;
+    FakeEditor editor;
+    std::unique_ptr<TNoteForm> note;
+    TFormatSettings saved;
+};
+
+TEST_F(NoteFormTest, DesignedLayoutAndState)
+{
+    TNoteForm &n = *note;
+    EXPECT_EQ(n.size(), QSize(505, 323));
+    EXPECT_EQ(n.pos(), QPoint(0, 0));
+    EXPECT_TRUE(n.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ((n.windowFlags() & Qt::WindowType_Mask), Qt::Tool);
+    EXPECT_EQ(n.Panel1->geometry(), QRect(0, 0, 505, 28));
+    EXPECT_EQ(n.Caption(), q("Name"));
+    EXPECT_EQ(n.TitleColor(), clSkyBlue);
+    EXPECT_EQ(n.Panel1->BorderWidth(), 4);
+    EXPECT_TRUE(n.Panel1->LeftJustify());
+    EXPECT_EQ(n.TimerImage->geometry(), QRect(481, 4, 20, 20));
+    EXPECT_EQ(n.CheckImage->geometry(), QRect(461, 4, 20, 20));
+    EXPECT_EQ(n.PageControl1->geometry(), QRect(0, 28, 505, 295));
+    EXPECT_EQ(n.View(), 0);
+    EXPECT_EQ(n.MemoText(), q("Text"));
+    EXPECT_TRUE(n.Memo1->isReadOnly());
+    EXPECT_EQ(n.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(n.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(TableToText(n.Table()), q("8349,1,1,"));
+    EXPECT_EQ(n.font().family(), q("Calibri"));
+    EXPECT_EQ(n.font().pixelSize(), 15);
+    // Mark off but the marked circle shown; alarm icon shown, armed, idle.
+    EXPECT_FALSE(n.GetCheck());
+    EXPECT_EQ(n.CheckImage->Picture(), n.Image2);
+    EXPECT_TRUE(n.GetTargetTimer());
+    EXPECT_EQ(n.TimerImage->Picture(), n.Image3);
+    EXPECT_EQ(n.TimerImage->toolTip(), q(""));
+    EXPECT_EQ(timers.activeCount(), 0);
+    EXPECT_FALSE(n.GetImageTimer());
+    EXPECT_EQ(n.SlideIndex(), 0);
+    EXPECT_EQ(n.DateTime(), 0.0);
+    EXPECT_EQ(n.ImageFilePath(), q(""));
+    EXPECT_EQ(n.ImageInterval(), 0);
+    EXPECT_EQ(n.EditNotes1->text(), q("Notizen bearbeiten"));
+    EXPECT_EQ(n.PopupMenu1->actions().size(), 1);
+}
+
+TEST_F(NoteFormTest, IconsArePixelArtWithTransparentMagenta)
+{
+    for (const QImage *icon : {&note->Image1, &note->Image2, &note->Image3, &note->Image4}) {
+        EXPECT_EQ(icon->size(), QSize(16, 16));
+        EXPECT_EQ(qAlpha(icon->pixel(0, 0)), 0); // corner outside the disc
+        EXPECT_EQ(qAlpha(icon->pixel(8, 8)), 255);
+    }
+    // The fired clock is red, the armed one white with a blue hand.
+    EXPECT_GT(qRed(note->Image4.pixel(4, 10)), 200);
+    EXPECT_LT(qGreen(note->Image4.pixel(4, 10)), 60);
+    EXPECT_EQ(note->Image3.pixel(4, 10), qRgb(255, 255, 255));
+    EXPECT_NE(note->Image1, note->Image2);
+}
+
+TEST_F(NoteFormTest, MarkIconFollowsTheMark)
+{
+    note->SetCheck(true);
+    EXPECT_TRUE(note->GetCheck());
+    EXPECT_EQ(note->CheckImage->Tag(), 1);
+    EXPECT_EQ(note->CheckImage->Picture(), note->Image2);
+    note->SetCheck(false);
+    EXPECT_FALSE(note->GetCheck());
+    EXPECT_EQ(note->CheckImage->Tag(), 0);
+    EXPECT_EQ(note->CheckImage->Picture(), note->Image1);
+}
+
+TEST_F(NoteFormTest, ClickingTheMarkTwiceRestoresItAndCopiesEachTime)
+{
+    note->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
+    QTest::mouseClick(note->CheckImage, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(note->GetCheck());
+    EXPECT_TRUE(editor.calls.contains(q("CheckBox1=1")));
+    editor.calls.clear();
+    QTest::mouseClick(note->CheckImage, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(note->GetCheck());
+    EXPECT_TRUE(editor.calls.contains(q("CheckBox1=0")));
+    // Change copies but does not make the note the editor's current one.
+    EXPECT_FALSE(editor.calls.contains(q("NoteForm")));
+}
+
+TEST_F(NoteFormTest, AlarmAheadArmsAndFiresRed)
+{
+    note->SetDateTime(encodeDateTime(QDate(2026, 12, 16), QTime(12, 0, 5)));
+    note->SetTargetTimer(true);
+    EXPECT_TRUE(note->GetTargetTimer());
+    EXPECT_EQ(note->TimerImage->toolTip(), q("16.12.2026 12:00:05"));
+    EXPECT_EQ(timers.activeInterval(), 5000u);
+    EXPECT_EQ(note->TimerImage->Picture(), note->Image3);
+    ASSERT_TRUE(timers.elapse(clock));
+    EXPECT_EQ(note->TimerImage->Picture(), note->Image4);
+    // The alarm stays switched on, idle, and is not repeated.
+    EXPECT_TRUE(note->GetTargetTimer());
+    EXPECT_EQ(timers.activeCount(), 0);
+    // Arming again shows the armed clock.
+    note->SetDateTime(encodeDateTime(QDate(2026, 12, 17), QTime(0, 0)));
+    note->SetTargetTimer(true);
+    EXPECT_EQ(note->TimerImage->Picture(), note->Image3);
+    EXPECT_EQ(note->TimerImage->toolTip(), q("17.12.2026"));
+}
+
+TEST_F(NoteFormTest, PastAlarmTurnsRedAndPlaysAtOnce)
+{
+    test::AlsaCapture sound;
+    note->SetDateTime(encodeDateTime(QDate(2018, 12, 24), QTime(18, 30)));
+    note->SetTargetTimer(true);
+    EXPECT_EQ(note->TimerImage->Picture(), note->Image4);
+    const QByteArray frames = sound.captured();
+    EXPECT_GT(frames.size(), 10000);
+    EXPECT_NE(frames, QByteArray(frames.size(), '\0'));
+}
+
+TEST_F(NoteFormTest, SwitchingTheAlarmOffHidesItAndMovesTheMark)
+{
+    note->SetDateTime(encodeDateTime(QDate(2027, 1, 1), QTime(8, 0)));
+    note->SetTargetTimer(true);
+    ASSERT_EQ(timers.activeCount(), 1);
+    note->SetTargetTimer(false);
+    EXPECT_FALSE(note->GetTargetTimer());
+    EXPECT_TRUE(note->TimerImage->isHidden());
+    EXPECT_EQ(timers.activeCount(), 0);
+    EXPECT_EQ(note->CheckImage->geometry(), QRect(481, 4, 20, 20));
+    note->SetTargetTimer(true);
+    EXPECT_EQ(note->CheckImage->geometry(), QRect(461, 4, 20, 20));
+}
+
+TEST_F(NoteFormTest, ActivationCopiesIntoTheEditorInOrder)
+{
+    note->SetCaption(q("Einkauf"));
+    note->SetTitleColor(clYellow);
+    note->SetMemoColor(clNavy);
+    note->SetMemoText(q("a\r\nb"));
+    TextToTable(note->Table(), q("8349,2,3,1,2,3,4,5,6"));
+    note->SetCheck(true);
+    note->SetDateTime(encodeDateTime(QDate(2027, 1, 1), QTime(6, 0)));
+    note->SetTargetTimer(true);
+    note->SetImageFilePath(q("/nicht/da"));
+    note->SetImageInterval(9);
+    note->SetView(1);
+    editor.calls.clear();
+    note->FormActivate(note.get());
+    const TDateTime dt = note->DateTime();
+    const QStringList expected = {
+        q("Edit1=Einkauf"),
+        q("ColorBox1=0000FFFF"),
+        q("Memo1.Color=00800000,00FFFFFF"),
+        q("Memo1.Text=a\r\nb"),
+        q("Grid1"),
+        q("TabSheet2Resize"),
+        q("CheckBox1=1"),
+        q("CheckBox2=1"),
+        q("CheckBox3=0"),
+        q("DateTimePicker1=%1").arg(dateOnly(dt)),
+        q("DateTimePicker2=%1").arg(timeOnly(dt)),
+        q("GridUpDown1=3"),
+        q("GridUpDown2=2"),
+        q("ImageEdit1=/nicht/da"),
+        q("ImageUpDown1=9"),
+        q("PageControl1=1"),
+        q("NoteForm"),
+    };
+    EXPECT_EQ(editor.calls, expected);
+    EXPECT_EQ(TableToText(editor.grid), q("8349,2,3,1,2,3,4,5,6"));
+    EXPECT_EQ(editor.current, note.get());
+}
+
+TEST_F(NoteFormTest, EditNotesShowsEditorCentred)
+{
+    note->EditNotes1->trigger();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(editor.shownAt, QRect((screen.width() - 555) / 2, (screen.height() - 498) / 2, 555, 498));
+}
+
+TEST_F(NoteFormTest, DraggingTheTitleBarMovesByTheMouseDelta)
+{
+    note->move(200, 150);
+    note->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
+    const QPoint start = note->pos();
+    QTest::mousePress(note->Panel1, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(note->Panel1, QPoint(140, 30));
+    QTest::mouseRelease(note->Panel1, Qt::LeftButton, {}, QPoint(140, 30));
+    EXPECT_EQ(note->pos(), start + QPoint(40, 20));
+    // Not snapped, and a right-button drag does not move.
+    const QPoint moved = note->pos();
+    QTest::mousePress(note->Panel1, Qt::RightButton, {}, QPoint(100, 10));
+    QTest::mouseMove(note->Panel1, QPoint(150, 50));
+    QTest::mouseRelease(note->Panel1, Qt::RightButton, {}, QPoint(150, 50));
+    EXPECT_EQ(note->pos(), moved);
+}
+
+TEST_F(NoteFormTest, ResizingThroughAGripSnapsAndKeepsTheMinimum)
+{
+    note->setGeometry(0, 0, 600, 400);
+    note->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
+    TSizeGrip *right = nullptr;
+    for (TSizeGrip *g : note->findChildren<TSizeGrip *>())
+        if (g->edge() == EdgeRight)
+            right = g;
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->geometry().right(), 599);
+    EXPECT_EQ(right->cursor().shape(), Qt::SizeHorCursor);
+    // Drag the right edge from 600 by -1 (599 -> 600... snapped) and by -500.
+    QTest::mousePress(right, Qt::LeftButton, {}, QPoint(2, 100));
+    QTest::mouseMove(right, QPoint(2 - 3, 100));
+    EXPECT_EQ(note->width(), 600); // 597 rounds back up to 600
+    QTest::mouseMove(right, QPoint(2 - 501, 100));
+    EXPECT_EQ(note->width(), MinNoteWidth + 4); // 99 is below the minimum: the next grid line, 104
+    QTest::mouseRelease(right, Qt::LeftButton, {}, QPoint(2 - 501, 100));
+    EXPECT_EQ(note->height(), 400);
+}
+
+TEST_F(NoteFormTest, RightClickOnTextOrTableOpensTheMenu)
+{
+    note->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
+    for (int view : {0, 1}) {
+        SCOPED_TRACE(view);
+        note->SetView(view);
+        // Through the window, as the window system delivers it, to the child under the pointer.
+        QTest::mouseClick(note->windowHandle(), Qt::RightButton, {}, QPoint(200, 150));
+        EXPECT_TRUE(note->PopupMenu1->isVisible());
+        note->PopupMenu1->hide();
+    }
+}
+
+TEST_F(NoteFormTest, ViewOutsideThePagesShowsNothing)
+{
+    note->SetView(5);
+    EXPECT_EQ(note->View(), -1);
+    note->SetView(2);
+    EXPECT_EQ(note->View(), 2);
+}
+
+TEST_F(NoteFormTest, NoteOutsideEveryScreenComesBackOnShow)
+{
+    note->move(20000, 20000);
+    note->show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(note->pos(), area.topLeft());
+    // A note partly on screen stays where it is.
+    note->hide();
+    note->move(area.right() - 50, 100);
+    note->show();
+    EXPECT_EQ(note->pos(), QPoint(area.right() - 50, 100));
+}
+
+TEST_F(NoteFormTest, TableCellsFillThePageWithoutHighlight)
+{
+    note->resize(505, 323);
+    note->SetView(1);
+    note->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
+    TextToTable(note->Table(), q("8349,3,1,a,$0000FF;b,c"));
+    note->SizeTable();
+    const QSize size = note->Grid1->size();
+    EXPECT_EQ(note->Grid1->ColWidth(0) + note->Grid1->ColWidth(1) + note->Grid1->ColWidth(2) + 2, size.width());
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    note->Grid1->paintTo(painter);
+    painter.end();
+    // The current cell (0, 0) is drawn on the window colour, the red prefix on red.
+    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(note->Grid1->CellRect(1, 0).topLeft() + QPoint(1, 1)), qRgb(255, 0, 0));
+}
+
+} // namespace
