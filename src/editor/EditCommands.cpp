@@ -23,15 +23,6 @@
 #include <QPlainTextEdit>
 #include <QTimeEdit>
 
-namespace {
-QString crlfText(const QPlainTextEdit &memo)
-{
-    QString text = memo.toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
-}
-} // namespace
-
 void TMainForm::WriteFieldsTo(TNoteForm &note, bool adding)
 {
     note.SetDateTime(pickedDateTime());
@@ -45,7 +36,7 @@ void TMainForm::WriteFieldsTo(TNoteForm &note, bool adding)
     else if (adding)
         note.SetTitleColor(clSkyBlue);
     note.SetMemoColor(FMemoColor);
-    note.SetMemoText(crlfText(*Memo1));
+    note.SetMemoText(CrLfLineBreaks(Memo1->toPlainText()));
     CopyTable(*Grid1, note.Table());
     note.TabSheet2Resize(&note);
     // A picture that fails is reported, and the note is still completed,

@@ -54,13 +54,6 @@ QWidget *fillingPage(QWidget *child)
     return page;
 }
 
-QString toLineBreaks(const QString &text)
-{
-    QString result = text;
-    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return result;
-}
 } // namespace
 
 TNoteForm::TNoteForm(QWidget *parent)
@@ -296,14 +289,12 @@ void TNoteForm::SetView(int index)
 
 QString TNoteForm::MemoText() const
 {
-    QString text = Memo1->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
+    return CrLfLineBreaks(Memo1->toPlainText());
 }
 
 void TNoteForm::SetMemoText(const QString &text)
 {
-    Memo1->setPlainText(toLineBreaks(text));
+    Memo1->setPlainText(LfLineBreaks(text));
 }
 
 void TNoteForm::ShowPicture(const QString &path)

@@ -188,3 +188,18 @@ QString TextAfter(const QString &text, QChar character)
     const qsizetype i = text.indexOf(character);
     return i < 0 ? QString() : text.mid(i + 1);
 }
+
+QString LfLineBreaks(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+QString CrLfLineBreaks(const QString &lfText)
+{
+    QString result = lfText;
+    result.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return result;
+}

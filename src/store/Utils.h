@@ -37,4 +37,7 @@ TColor ContrastTextColor(TColor background);
 
 QString ReplaceAllText(const QString &text, const QString &searched, const QString &replacement);
 QString TextBefore(const QString &text, QChar character);
+// Notes keep line breaks as CR LF; Qt's text widgets use LF.
+QString LfLineBreaks(const QString &text);
+QString CrLfLineBreaks(const QString &lfText);
 QString TextAfter(const QString &text, QChar character);
