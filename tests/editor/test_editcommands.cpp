@@ -3,6 +3,7 @@
 #include "support/Printers.h"
 
 #include "EditorFixture.h"
+#include "support/BrowserScript.h"
 
 #include "controls/UpDownEdit.h"
 #include "notes/IconImage.h"
@@ -334,6 +335,30 @@ TEST_F(EditCommands, TodayAndNowButtons)
     EXPECT_EQ(f.DateTimePicker2->time(), QTime(1, 2, 3));
     f.SpeedButton2->click();
     EXPECT_LE(std::abs(f.DateTimePicker2->time().secsTo(QTime::currentTime())), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditCommands, FolderButtonStartsAtTheFieldsFolderAndTakesTheChoice)
+{
+    QDir().mkpath(dir.file(q("Bilder/Urlaub")));
+    TMainForm &f = open();
+    f.ImageEdit1->setText(dir.file(q("Bilder")));
+    QString caption;
+    QString startedAt;
+    test::BrowserScript script([&](TFolderBrowser &browser) {
+        caption = browser.windowTitle();
+        startedAt = browser.SelectedPath();
+        browser.SelectFolder(dir.file(q("Bilder/Urlaub")));
+        browser.accept();
+    });
+    f.ImageSpeed1->click();
+    ASSERT_TRUE(script.ran());
+    EXPECT_EQ(caption, q("Ordner"));
+    EXPECT_EQ(startedAt, dir.file(q("Bilder")));
+    EXPECT_EQ(f.ImageEdit1->text(), dir.file(q("Bilder/Urlaub")));
 }
 
 } // namespace
