@@ -40,6 +40,8 @@ public:
     static std::vector<std::string> missingTools();
 
     const std::string &display() const { return FDisplay; }
+    pid_t serverPid() const { return FServer.pid(); }
+    pid_t windowManagerPid() const { return FWindowManager.pid(); }
     // `base` with DISPLAY set to this session.
     Environment environment(Environment base) const;
 
