@@ -4,7 +4,8 @@
 // windows are mapped, its resident memory then, the CPU time it used to get
 // there, and the CPU time it uses over an idle spell afterwards.
 //
-// bench_startup [N ...] [--idle SECONDS]      (default: 50 200 1000, 30 s)
+// bench_startup [N ...] [--idle SECONDS] [--text-only]
+//     (default: 50 200 1000, 30 s idle, mixed notes; --text-only as xpad has them)
 #include "harness/Process.h"
 #include "harness/VelnorFolder.h"
 #include "harness/XSession.h"
@@ -41,12 +42,14 @@ std::string dateWeeksAhead(int note)
     return text;
 }
 
+bool gTextOnly = false;
+
 // One line as the program writes it (ASCII only, so the code page does not matter).
 std::string noteLine(int i, const std::string &picture)
 {
     static const int sizes[][2] = {{505, 323}, {409, 251}, {329, 203}, {505, 403}};
     const int *size = sizes[i % 4];
-    const int kind = i % 3; // 0 text, 1 table, 2 picture
+    const int kind = gTextOnly ? 0 : i % 3; // 0 text, 1 table, 2 picture
     std::ostringstream line;
     line << "NAME=Notiz " << i << "\tCOLOR=00F0CAA6\tMEMOCOLOR=" << (i % 2 ? "0080FFFF" : "FF000005")
          << "\tVIEW=" << kind << "\tTEXT=Notiz Nummer " << i << "\bzweite Zeile\bdritte Zeile\tTABLE=";
@@ -223,6 +226,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
             idle = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--text-only") == 0)
+            gTextOnly = true;
         else
             counts.push_back(std::atoi(argv[i]));
     }
