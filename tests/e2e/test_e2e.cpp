@@ -115,6 +115,21 @@ protected:
     // Started copies live until the end of the test, so a failure's screenshot still shows them.
     Process &startVelnor() { return FRunning.emplace_back(folder().start(x())); }
 
+    Process &startWithTwoNotes()
+    {
+        writeFile(folder().notesFile(), kTwoNotes);
+        Process &velnor = startVelnor();
+        EXPECT_EQ(x().waitForWindows(velnor.pid(), 2).size(), 2u);
+        return velnor;
+    }
+
+    // Ends the program as the session's end does: in order, exit code 0.
+    void endWithSigterm(Process &velnor)
+    {
+        velnor.signal(SIGTERM);
+        EXPECT_TRUE(exitedWithZero(velnor.waitForExit(10s)));
+    }
+
     WindowId windowNamed(pid_t pid, const std::string &name)
     {
         for (WindowId w : x().visibleWindows(pid))
@@ -193,18 +208,14 @@ TEST_F(VelnorE2E, WithoutNotesTheEditorShowsCentredAndSigtermLeavesAnEmptyFile)
                        kEditorWidth, kEditorHeight};
     EXPECT_EQ(settledGeometry(windows[0], centred), centred);
 
-    velnor.signal(SIGTERM);
-    EXPECT_TRUE(exitedWithZero(velnor.waitForExit(10s)));
+    endWithSigterm(velnor);
     ASSERT_TRUE(fs::exists(folder().notesFile()));
     EXPECT_EQ(fs::file_size(folder().notesFile()), 0u);
 }
 
 TEST_F(VelnorE2E, NotesShowWhereTheyWereThePastAlarmChimesAndTheFileComesBackUnchanged)
 {
-    writeFile(folder().notesFile(), kTwoNotes);
-    Process &velnor = startVelnor();
-    const auto windows = x().waitForWindows(velnor.pid(), 2);
-    ASSERT_EQ(windows.size(), 2u);
+    Process &velnor = startWithTwoNotes();
     const WindowId shopping = windowNamed(velnor.pid(), kShoppingTitle);
     const WindowId table = windowNamed(velnor.pid(), kTableTitle);
     ASSERT_NE(shopping, 0u);
@@ -222,16 +233,13 @@ TEST_F(VelnorE2E, NotesShowWhereTheyWereThePastAlarmChimesAndTheFileComesBackUnc
     EXPECT_EQ(x().visibleWindows(velnor.pid()).size(), 2u);
     EXPECT_EQ(windowNamed(velnor.pid(), "Velnor"), 0u);
 
-    velnor.signal(SIGTERM);
-    EXPECT_TRUE(exitedWithZero(velnor.waitForExit(10s)));
+    endWithSigterm(velnor);
     EXPECT_EQ(readFile(folder().notesFile()), kTwoNotes);
 }
 
 TEST_F(VelnorE2E, ASecondCopyAsksNothingOfTheFileAndEndsAfterItsMessage)
 {
-    writeFile(folder().notesFile(), kTwoNotes);
-    Process &first = startVelnor();
-    ASSERT_EQ(x().waitForWindows(first.pid(), 2).size(), 2u);
+    Process &first = startWithTwoNotes();
     const timespec before = modificationTime(folder().notesFile());
 
     Process &second = startVelnor();
@@ -240,8 +248,8 @@ TEST_F(VelnorE2E, ASecondCopyAsksNothingOfTheFileAndEndsAfterItsMessage)
     EXPECT_EQ(x().windowName(boxes[0]), "Velnor 1.0");
     EXPECT_TRUE(second.running()) << "ended before its message was answered";
 
-    x().xdotool({"windowactivate", "--sync", std::to_string(boxes[0])});
-    x().key("Return");
+    ASSERT_TRUE(x().focus(boxes[0]));
+    ASSERT_TRUE(x().key("Return"));
     EXPECT_TRUE(exitedWithZero(second.waitForExit(10s)));
 
     EXPECT_EQ(readFile(folder().notesFile()), kTwoNotes);
@@ -252,16 +260,13 @@ TEST_F(VelnorE2E, ASecondCopyAsksNothingOfTheFileAndEndsAfterItsMessage)
     EXPECT_TRUE(first.running());
     EXPECT_EQ(x().visibleWindows(first.pid()).size(), 2u);
 
-    first.signal(SIGTERM);
-    EXPECT_TRUE(exitedWithZero(first.waitForExit(10s)));
+    endWithSigterm(first);
     EXPECT_EQ(readFile(folder().notesFile()), kTwoNotes);
 }
 
 TEST_F(VelnorE2E, ADraggedNoteIsOnDiskBeforeTheProgramIsKilled)
 {
-    writeFile(folder().notesFile(), kTwoNotes);
-    Process &velnor = startVelnor();
-    ASSERT_EQ(x().waitForWindows(velnor.pid(), 2).size(), 2u);
+    Process &velnor = startWithTwoNotes();
     const WindowId shopping = windowNamed(velnor.pid(), kShoppingTitle);
     ASSERT_NE(shopping, 0u);
     const Rect start{100, 120, 505, 323};
@@ -303,6 +308,7 @@ TEST_F(VelnorE2E, ANoteAddedInTheEditorRingsAtItsTimeAndIsWrittenAtTheEnd)
     const Rect e = settledGeometry(editor, {(XSession::ScreenWidth - kEditorWidth) / 2,
                                             (XSession::ScreenHeight - kEditorHeight) / 2, kEditorWidth,
                                             kEditorHeight});
+    ASSERT_TRUE(x().focus(editor));
     // The controls at their designed places; the panel below the title bar starts at y 28.
     const auto at = [&](int x, int y) { return std::pair{e.x + x, e.y + kTitleBarHeight + y}; };
     const auto click = [&](std::pair<int, int> p) { return x().click(p.first, p.second); };
@@ -341,7 +347,7 @@ TEST_F(VelnorE2E, ANoteAddedInTheEditorRingsAtItsTimeAndIsWrittenAtTheEnd)
     ASSERT_TRUE(click(at(399 + 73, 411 + 12)));          // Button5 "Beenden"
     WindowId question = 0;
     ASSERT_TRUE(waitUntil([&] { return (question = windowNamed(velnor.pid(), "Velnor 1.0")) != 0; }, 10s));
-    x().xdotool({"windowactivate", "--sync", std::to_string(question)});
+    ASSERT_TRUE(x().focus(question));
     ASSERT_TRUE(x().key("Return"));                      // "Ja" is the default answer
     EXPECT_TRUE(exitedWithZero(velnor.waitForExit(10s)));
 

@@ -231,6 +231,19 @@ bool XSession::screenshot(const std::string &pngFile, const std::optional<Rect> 
     return tool(argv).ok();
 }
 
+bool XSession::focus(WindowId window) const
+{
+    const std::string id = std::to_string(window);
+    return waitUntil(
+        [&] {
+            xdotool({"windowactivate", id});
+            xdotool({"windowfocus", id});
+            const std::string focused = tool({"xdotool", "getwindowfocus"}).out;
+            return focused.substr(0, focused.find('\n')) == id;
+        },
+        5s, 100ms);
+}
+
 bool XSession::click(int x, int y) const
 {
     return xdotool({"mousemove", number(x), number(y), "click", "1"});

@@ -60,6 +60,10 @@ public:
     std::vector<Rgb> pixels(const Rect &area) const;
     bool screenshot(const std::string &pngFile, const std::optional<Rect> &area = std::nullopt) const;
 
+    // Gives the window the keyboard: asks the window manager to activate it,
+    // sets the input focus, and waits until the server has it there.
+    bool focus(WindowId window) const;
+
     // Input as a user gives it, through the XTEST extension.
     bool click(int x, int y) const;
     // Presses at `from`, moves in `steps` small steps to `to`, releases.
