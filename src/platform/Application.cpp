@@ -2,6 +2,7 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowTraits.h"
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -10,6 +11,7 @@ TApplication::TApplication(int &argc, char **argv)
     setApplicationVersion(QStringLiteral(VELNOR_VERSION_TEXT));
     setStyle(QStringLiteral("Fusion"));
     setQuitOnLastWindowClosed(false);
+    watchWindowPlacement();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

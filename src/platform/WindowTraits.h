@@ -6,3 +6,12 @@ class QWidget;
 // tool window in the taskbar unless told, so the state is set on the
 // native window before it is mapped; elsewhere this does nothing.
 void setSkipTaskbar(QWidget *window);
+
+// Keeps Qt's idea of where a frameless top-level window is in step with the
+// X server. While a window manager takes a new window in, Qt asks the server
+// where the window is and may get the manager's still unplaced frame (0, 0);
+// no later event corrects it, so the window would be saved, and dragged, from
+// the wrong place. Once the placed window is first exposed, its position is
+// asked again and given to Qt. Installed once for the application; does
+// nothing off X11.
+void watchWindowPlacement();

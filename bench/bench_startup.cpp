@@ -1,0 +1,250 @@
+// Start-up with many notes: the real program on Xvfb with openbox, with N
+// notes (text, table and picture notes mixed, every alarm armed weeks
+// ahead). For each N it prints how long the program takes until all N note
+// windows are mapped, its resident memory then, the CPU time it used to get
+// there, and the CPU time it uses over an idle spell afterwards.
+//
+// bench_startup [N ...] [--idle SECONDS] [--text-only]
+//     (default: 50 200 1000, 30 s idle, mixed notes; --text-only as xpad has them)
+#include "harness/Process.h"
+#include "harness/VelnorFolder.h"
+#include "harness/XSession.h"
+#include "platform/PictureFixtures.h"
+
+#include <xcb/xcb.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+using Clock = std::chrono::steady_clock;
+
+std::string dateWeeksAhead(int note)
+{
+    std::time_t when = std::time(nullptr) + (21 + note % 14) * 24 * 3600;
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d.%m.%Y 09:%M:00", &local);
+    return text;
+}
+
+bool gTextOnly = false;
+
+// One line as the program writes it (ASCII only, so the code page does not matter).
+std::string noteLine(int i, const std::string &picture)
+{
+    static const int sizes[][2] = {{505, 323}, {409, 251}, {329, 203}, {505, 403}};
+    const int *size = sizes[i % 4];
+    const int kind = gTextOnly ? 0 : i % 3; // 0 text, 1 table, 2 picture
+    std::ostringstream line;
+    line << "NAME=Notiz " << i << "\tCOLOR=00F0CAA6\tMEMOCOLOR=" << (i % 2 ? "0080FFFF" : "FF000005")
+         << "\tVIEW=" << kind << "\tTEXT=Notiz Nummer " << i << "\bzweite Zeile\bdritte Zeile\tTABLE=";
+    if (kind == 1)
+        line << "8349,3,3,$0000FF;rot,b,c,d,$00FFFF;gelb,f,g,h,$00FF00;" << i;
+    else
+        line << "8349,1,1,";
+    const std::string image = kind == 2 ? picture : std::string();
+    line << "\tIMAGE=" << image << "\tCHECK=" << (i % 5 == 0 ? "TRUE" : "FALSE") << "\tTARGETTIMER=TRUE,"
+         << dateWeeksAhead(i) << "\tIMAGETIMER=FALSE," << image << "|5\tX="
+         << (i * 37) % (XSession::ScreenWidth - size[0]) << "\tY=" << (i * 53) % (XSession::ScreenHeight - size[1])
+         << "\tWIDTH=" << size[0] << "\tHEIGHT=" << size[1] << "\r\n";
+    return line.str();
+}
+
+// Counts the mapped top-level windows of one process with a few requests
+// per poll: the window manager's client list, then the process id and map
+// state of the windows not yet seen mapped.
+class MappedCounter
+{
+public:
+    MappedCounter(const std::string &display, pid_t pid)
+        : FConnection(xcb_connect(display.c_str(), nullptr))
+        , FPid(static_cast<std::uint32_t>(pid))
+    {
+        if (xcb_connection_has_error(FConnection))
+            throw std::runtime_error("cannot connect to " + display);
+        FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+        FClientList = atom("_NET_CLIENT_LIST");
+        FWmPid = atom("_NET_WM_PID");
+    }
+    ~MappedCounter() { xcb_disconnect(FConnection); }
+    MappedCounter(const MappedCounter &) = delete;
+    MappedCounter &operator=(const MappedCounter &) = delete;
+
+    std::size_t count()
+    {
+        std::vector<xcb_window_t> fresh;
+        for (xcb_window_t w : clients())
+            if (!FMapped.count(w))
+                fresh.push_back(w);
+        std::vector<xcb_get_property_cookie_t> pids;
+        std::vector<xcb_get_window_attributes_cookie_t> states;
+        for (xcb_window_t w : fresh) {
+            pids.push_back(xcb_get_property(FConnection, 0, w, FWmPid, XCB_ATOM_CARDINAL, 0, 1));
+            states.push_back(xcb_get_window_attributes(FConnection, w));
+        }
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            std::uint32_t pid = 0;
+            if (auto *reply = xcb_get_property_reply(FConnection, pids[i], nullptr)) {
+                if (xcb_get_property_value_length(reply) == 4)
+                    std::memcpy(&pid, xcb_get_property_value(reply), 4);
+                std::free(reply);
+            }
+            bool viewable = false;
+            if (auto *reply = xcb_get_window_attributes_reply(FConnection, states[i], nullptr)) {
+                viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
+                std::free(reply);
+            }
+            if (pid == FPid && viewable)
+                FMapped.insert(fresh[i]);
+        }
+        return FMapped.size();
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        auto cookie = xcb_intern_atom(FConnection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        auto *reply = xcb_intern_atom_reply(FConnection, cookie, nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    std::vector<xcb_window_t> clients()
+    {
+        std::vector<xcb_window_t> windows;
+        auto cookie = xcb_get_property(FConnection, 0, FRoot, FClientList, XCB_ATOM_WINDOW, 0, 1u << 20);
+        if (auto *reply = xcb_get_property_reply(FConnection, cookie, nullptr)) {
+            const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+            windows.assign(ids, ids + xcb_get_property_value_length(reply) / 4);
+            std::free(reply);
+        }
+        return windows;
+    }
+
+    xcb_connection_t *FConnection;
+    std::uint32_t FPid;
+    xcb_window_t FRoot = 0;
+    xcb_atom_t FClientList = XCB_ATOM_NONE;
+    xcb_atom_t FWmPid = XCB_ATOM_NONE;
+    std::set<xcb_window_t> FMapped;
+};
+
+double cpuSeconds(pid_t pid)
+{
+    // Fields 14 and 15 of /proc/PID/stat, after the parenthesised name.
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// A line of /proc/PID/status such as "VmRSS:", in megabytes.
+double statusMegabytes(pid_t pid, const std::string &key)
+{
+    std::istringstream in(readFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    return 0;
+}
+
+int run(int notes, int idleSeconds)
+{
+    XSession session;
+    VelnorFolder folder(VELNOR_BINARY);
+    const auto picture = folder.dir() / "Foto.jpg";
+    writeFile(picture, test::encodePicture(test::photoLikePicture(QSize(640, 480)), "JPEG", 85).toStdString());
+    std::string file;
+    for (int i = 0; i < notes; ++i)
+        file += noteLine(i, picture.string());
+    writeFile(folder.notesFile(), file);
+
+    const double serverBefore = cpuSeconds(session.serverPid());
+    const double managerBefore = cpuSeconds(session.windowManagerPid());
+    const auto launched = Clock::now();
+    Process velnor = folder.start(session);
+    MappedCounter mapped(session.display(), velnor.pid());
+    std::size_t seen = 0;
+    const bool all = waitUntil(
+        [&] {
+            seen = mapped.count();
+            return seen >= static_cast<std::size_t>(notes) || !velnor.running();
+        },
+        std::chrono::minutes(5), 20ms);
+    const double seconds = std::chrono::duration<double>(Clock::now() - launched).count();
+    if (!all || seen < static_cast<std::size_t>(notes)) {
+        std::printf("N=%-5d only %zu windows mapped after %.1f s\n", notes, seen, seconds);
+        return 1;
+    }
+    const double rss = statusMegabytes(velnor.pid(), "VmRSS:");
+    const double cpuToMap = cpuSeconds(velnor.pid());
+    // Where the rest of the time went: the X server and the window manager.
+    const double server = cpuSeconds(session.serverPid()) - serverBefore;
+    const double manager = cpuSeconds(session.windowManagerPid()) - managerBefore;
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    const double cpuIdle = cpuSeconds(velnor.pid()) - cpuToMap;
+    // Windows paint after they map, and each painted window holds its backing store.
+    const double rssIdle = statusMegabytes(velnor.pid(), "VmRSS:");
+    std::printf("N=%-5d mapped after %6.2f s   RSS %6.1f MB (%6.1f MB after idle)   CPU to map %5.2f s"
+                "   CPU over %d s idle %5.2f s   (Xvfb %.2f s, openbox %.2f s)\n",
+                notes, seconds, rss, rssIdle, cpuToMap, idleSeconds, cpuIdle, server, manager);
+    std::fflush(stdout);
+    velnor.signal(SIGTERM);
+    velnor.waitForExit(60s);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<int> counts;
+    int idle = 30;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
+            idle = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--text-only") == 0)
+            gTextOnly = true;
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
+    if (counts.empty())
+        counts = {50, 200, 1000};
+    if (const auto missing = XSession::missingTools(); !missing.empty()) {
+        std::fprintf(stderr, "bench_startup: %s is missing\n", missing.front().c_str());
+        return 2;
+    }
+    int failures = 0;
+    for (int n : counts) {
+        try {
+            failures += run(n, idle);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "N=%d: %s\n", n, error.what());
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}

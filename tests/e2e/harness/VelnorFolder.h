@@ -1,0 +1,39 @@
+#pragma once
+
+#include "harness/Process.h"
+#include "harness/XSession.h"
+
+#include <filesystem>
+#include <string>
+
+namespace e2e {
+
+// A copy of the program in a temporary folder of its own, with a home of
+// its own inside: the notes file (beside the executable), the settings, the
+// runtime folder and the sound all stay in there. ALSA's default device
+// writes into a file, so the alarm chime can be checked without a sound card.
+class VelnorFolder
+{
+public:
+    explicit VelnorFolder(const std::filesystem::path &binary);
+
+    const std::filesystem::path &dir() const { return FFolder.path(); }
+    std::filesystem::path notesFile() const { return dir() / "Notes.nts"; }
+    std::filesystem::path soundCapture() const { return FHome / "out.raw"; }
+    std::filesystem::path log() const { return dir() / "velnor.log"; }
+
+    Environment environment(const XSession &session) const;
+    // Starts the copy; its output goes to log().
+    Process start(const XSession &session) const;
+
+    void keep() { FFolder.keep(); }
+
+private:
+    TempFolder FFolder;
+    std::filesystem::path FHome;
+};
+
+// The largest magnitude among 16-bit little-endian samples.
+int peakOfS16(const std::string &raw);
+
+} // namespace e2e
