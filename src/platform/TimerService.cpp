@@ -45,13 +45,13 @@ public:
     {
         if (!ensureDescriptor())
             return false;
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(msec / 1000);
-        spec.it_value.tv_nsec = static_cast<long>(msec % 1000) * 1000000L;
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(msec / 1000);
+        when.it_value.tv_nsec = static_cast<long>(msec % 1000) * 1000000L;
         // A zero value would disarm the descriptor; "now" is one nanosecond.
         if (msec == 0)
-            spec.it_value.tv_nsec = 1;
-        FActive = ::timerfd_settime(FFd, 0, &spec, nullptr) == 0;
+            when.it_value.tv_nsec = 1;
+        FActive = ::timerfd_settime(FFd, 0, &when, nullptr) == 0;
         return FActive;
     }
 
