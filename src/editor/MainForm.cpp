@@ -319,19 +319,16 @@ void TMainForm::FormCreate(QObject *)
         TabSheet2Resize();
 
         TStringList lines;
-        const QFileInfo info(FNotesFile);
-        if (info.exists()) {
-            QFile file(FNotesFile);
+        if (QFileInfo::exists(FNotesFile)) {
             try {
-                lines.LoadFromFile(FNotesFile);
+                FOriginalBytes = readFileBytes(FNotesFile);
             } catch (...) {
                 // Never overwrite a file that could not be read.
                 FReadFailed = true;
                 throw;
             }
-            if (file.open(QIODevice::ReadOnly))
-                FOriginalBytes = file.readAll();
             FOriginalExisted = true;
+            lines.SetText(decodeTextFile(FOriginalBytes));
         }
         ReadNotes(lines);
         if (!FNoteForms.empty()) {

@@ -48,8 +48,7 @@ void TMainForm::WriteNotes(TStringList &lines)
 {
     lines.clear();
     lines.append(currentLines());
-    if (FNoteForm)
-        FNoteForm = nullptr;
+    FNoteForm = nullptr;
     FNoteForms.clear();
 }
 

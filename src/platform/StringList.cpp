@@ -87,7 +87,7 @@ QByteArray encodeLines(const QStringList &lines)
     return encodeTextFile(joinLines(lines));
 }
 
-void TStringList::LoadFromFile(const QString &fileName)
+QByteArray readFileBytes(const QString &fileName)
 {
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -109,7 +109,12 @@ void TStringList::LoadFromFile(const QString &fileName)
         bytes.append(buffer, got);
     }
     ::close(fd);
-    SetText(decodeTextFile(bytes));
+    return bytes;
+}
+
+void TStringList::LoadFromFile(const QString &fileName)
+{
+    SetText(decodeTextFile(readFileBytes(fileName)));
 }
 
 void writeFileAtomically(const QString &fileName, const QByteArray &bytes)

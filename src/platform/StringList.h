@@ -22,6 +22,8 @@ public:
     QString Text() const; // every line followed by CR LF
 };
 
+// The whole file; raises EFOpenError with the system's reason.
+QByteArray readFileBytes(const QString &fileName);
 QByteArray encodeTextFile(const QString &text);
 // The bytes a list of lines is saved as.
 QByteArray encodeLines(const QStringList &lines);
