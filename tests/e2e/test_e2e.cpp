@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <iostream>
@@ -159,13 +160,24 @@ protected:
         return last;
     }
 
+    // How many pixels of the area pass `test`; -1 when the screen could not be read.
+    template <class Test>
+    int countPixels(const Rect &area, Test test)
+    {
+        const std::vector<Rgb> pixels = x().pixels(area);
+        if (pixels.empty())
+            return -1;
+        return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), test));
+    }
+
+    // The fired clock is red, the armed one blue and grey.
     int redPixels(const Rect &area)
     {
-        int count = 0;
-        for (const Rgb &p : x().pixels(area))
-            if (p.r > 150 && p.g < 80 && p.b < 80)
-                ++count;
-        return count;
+        return countPixels(area, [](const Rgb &p) { return p.r > 150 && p.g < 80 && p.b < 80; });
+    }
+    int bluePixels(const Rect &area)
+    {
+        return countPixels(area, [](const Rgb &p) { return p.b > 150 && p.r < 60; });
     }
 
     bool alarmShowsRed(const Rect &note, Milliseconds timeout)
@@ -176,7 +188,6 @@ protected:
     // What the default sound device received, once it stops growing.
     std::string capturedSound(Milliseconds timeout)
     {
-        std::string sound;
         std::uintmax_t lastSize = 0;
         int stableRounds = 0;
         waitUntil(
@@ -336,6 +347,7 @@ TEST_F(VelnorE2E, ANoteAddedInTheEditorRingsAtItsTimeAndIsWrittenAtTheEnd)
 
     // Before its time the clock stays as armed and nothing sounds.
     if (std::time(nullptr) + 2 < alarm) {
+        EXPECT_GE(bluePixels(alarmIcon(place)), 10);
         EXPECT_EQ(redPixels(alarmIcon(place)), 0);
         EXPECT_FALSE(fs::exists(folder().soundCapture()));
     }

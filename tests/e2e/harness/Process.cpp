@@ -20,13 +20,14 @@ extern char **environ;
 namespace e2e {
 namespace {
 
+// Variables that tie a child to the desktop the tests happen to run on.
 bool dropped(const std::string &name)
 {
-    static const char *const exact[] = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+    static const char *const desktop[] = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
                                         "SESSION_MANAGER", "DESKTOP_SESSION", "XDG_SESSION_TYPE",
                                         "XDG_CURRENT_DESKTOP", "XDG_RUNTIME_DIR", "LANGUAGE", "LANG"};
-    for (const char *name_ : exact)
-        if (name == name_)
+    for (const char *variable : desktop)
+        if (name == variable)
             return true;
     return name.rfind("QT_", 0) == 0 || name.rfind("LC_", 0) == 0;
 }
