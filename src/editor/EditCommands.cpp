@@ -158,15 +158,13 @@ void TMainForm::ImageSpeed2Click(QObject *)
 
 void TMainForm::ImageEdit1Change(QObject *)
 {
-    if (FQuietPreview) {
-        try {
-            LoadPicture(*Image1, ImageEdit1->text(), 0);
-        } catch (const std::exception &) {
-            // Already reported for the note that filled the field.
-        }
-        return;
+    try {
+        LoadPicture(*Image1, ImageEdit1->text(), 0);
+    } catch (const std::exception &) {
+        // Filled from a note being activated: that note reported the error already.
+        if (!FQuietPreview)
+            throw;
     }
-    LoadPicture(*Image1, ImageEdit1->text(), 0);
 }
 
 void TMainForm::SpeedButton1Click(QObject *)

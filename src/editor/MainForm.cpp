@@ -19,6 +19,7 @@
 #include "platform/RunValue.h"
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
+#include "platform/WindowDrag.h"
 #include "platform/WindowTraits.h"
 #include "store/NoteLine.h"
 #include "store/Table.h"
@@ -48,10 +49,7 @@ namespace {
 #include "resources/icons/page_plus.xpm"
 
 // The editor's own drag of its title bar.
-bool gDragging = false;
-QPoint gDragStart;
-QPoint gPressGlobal;
-QPoint gWindowAtPress;
+TWindowDrag gDrag;
 
 constexpr int kSaveDelayMs = 2000;
 const QString kRunValueName = QStringLiteral("Velnor");
@@ -409,21 +407,17 @@ void TMainForm::AutoStartCheckClick(QObject *)
 
 void TMainForm::Panel1MouseDown(Qt::MouseButton button, const QPoint &pos, const QPoint &globalPos)
 {
-    gDragging = button == Qt::LeftButton;
-    gDragStart = pos;
-    gPressGlobal = globalPos;
-    gWindowAtPress = this->pos();
+    gDrag.press(*this, button, pos, globalPos);
 }
 
 void TMainForm::Panel1MouseMove(const QPoint &, const QPoint &globalPos)
 {
-    if (gDragging)
-        move(gWindowAtPress + (globalPos - gPressGlobal));
+    gDrag.move(*this, globalPos);
 }
 
 void TMainForm::Panel1MouseUp(Qt::MouseButton)
 {
-    gDragging = false;
+    gDrag.release();
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)

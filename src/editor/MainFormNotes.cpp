@@ -55,6 +55,9 @@ void TMainForm::WriteNotes(TStringList &lines)
 void TMainForm::writeLines(const QStringList &lines)
 {
     const QByteArray bytes = encodeLines(lines);
+    // Nothing new since the last write (or since reading): the file stays as it is.
+    if (bytes == FLastWritten && QFileInfo::exists(FNotesFile))
+        return;
     if (!FBackupDone && FOriginalExisted && bytes != FOriginalBytes) {
         // Yesterday's file stays at hand until the first save of the next run.
         try {
@@ -73,10 +76,7 @@ void TMainForm::saveNotes()
 {
     if (FReadFailed)
         return;
-    const QStringList lines = currentLines();
-    if (encodeLines(lines) == FLastWritten && QFileInfo::exists(FNotesFile))
-        return;
-    writeLines(lines);
+    writeLines(currentLines());
 }
 
 void TMainForm::autoSave()
@@ -137,8 +137,7 @@ void TMainForm::FormDestroy(QObject *)
     if (FReadFailed)
         return;
     try {
-        if (encodeLines(lines) != FLastWritten || !QFileInfo::exists(FNotesFile))
-            writeLines(lines);
+        writeLines(lines);
     } catch (const std::exception &error) {
         reportException(error);
     }

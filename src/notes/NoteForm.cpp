@@ -12,6 +12,7 @@
 #include "platform/PageControl.h"
 #include "platform/Panel.h"
 #include "platform/StringGrid.h"
+#include "platform/WindowDrag.h"
 #include "platform/WindowTraits.h"
 #include "store/Table.h"
 #include "store/Utils.h"
@@ -35,10 +36,7 @@ namespace {
 #include "resources/icons/mark_on.xpm"
 
 // One drag of a title bar at a time, shared by all notes.
-bool gDragging = false;
-QPoint gPressPoint;       // in the title bar's coordinates
-QPoint gPressGlobal;      // where the pointer was when the drag began
-QPoint gWindowAtPress;    // where the window was then
+TWindowDrag gDrag;
 
 constexpr int kTitleHeight = 28;
 constexpr int kTitleBorder = 4;
@@ -374,25 +372,18 @@ void TNoteForm::EditNotes1Click(QObject *)
 
 void TNoteForm::Panel1MouseDown(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos)
 {
-    gDragging = button == Qt::LeftButton;
-    gPressPoint = panelPos;
-    gPressGlobal = globalPos;
-    gWindowAtPress = pos();
+    gDrag.press(*this, button, panelPos, globalPos);
 }
 
 void TNoteForm::Panel1MouseMove(const QPoint &panelPos, const QPoint &globalPos)
 {
-    if (!gDragging)
-        return;
-    // Measured from the press in screen coordinates, so the window follows
-    // the pointer even while the window system still reports the old place.
     Q_UNUSED(panelPos);
-    move(gWindowAtPress + (globalPos - gPressGlobal));
+    gDrag.move(*this, globalPos);
 }
 
 void TNoteForm::Panel1MouseUp(Qt::MouseButton)
 {
-    gDragging = false;
+    gDrag.release();
 }
 
 void TNoteForm::sizeFromGrip(int edge, const QRect &start, QPoint delta)
