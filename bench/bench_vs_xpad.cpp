@@ -277,6 +277,14 @@ double cpuSeconds(pid_t pid)
     return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
 }
 
+// R running or runnable, S sleeping, ...
+char state(pid_t pid)
+{
+    const std::string stat = procFile(pid, "stat");
+    const auto close = stat.rfind(')');
+    return close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
 // A "Key:   123 kB" line of a /proc file, in megabytes.
 double kilobyteLine(const std::string &text, const std::string &key)
 {
@@ -372,13 +380,15 @@ Figures runOnce(Program program, int notes)
     f.all = since(launched);
 
     // Painting follows the mapping; settled once neither the program nor
-    // the server has used a clock tick over a quarter of a second.
+    // the server has used a clock tick over half a second and both sleep
+    // (on a loaded machine a runnable process may get no tick for a while).
     double last = cpuSeconds(process.pid()) + cpuSeconds(server);
     int quiet = 0;
-    while (quiet < 2 && since(launched) < 300) {
-        std::this_thread::sleep_for(250ms);
+    while (quiet < 4 && since(launched) < 300) {
+        std::this_thread::sleep_for(125ms);
         const double now = cpuSeconds(process.pid()) + cpuSeconds(server);
-        quiet = now - last < 0.015 ? quiet + 1 : 0;
+        const bool sleeping = state(process.pid()) == 'S' && state(server) == 'S';
+        quiet = now - last < 0.015 && sleeping ? quiet + 1 : 0;
         last = now;
     }
     f.settled = since(launched) - 0.5;

@@ -398,3 +398,70 @@ TEST(PictureLoader, ExifOrientationIgnoresWhatItCannotRead)
 }
 
 } // namespace
+
+namespace {
+
+TImage &fittedView(TImage &view, const QSize &box)
+{
+    view.resize(box);
+    view.SetStretch(true);
+    view.SetProportional(true);
+    view.SetCenter(true);
+    return view;
+}
+
+} // namespace
+
+// Reading the notes file: views of one file at about one size hold one
+// decoded picture; a view much smaller or larger gets a decode of its own.
+TEST(PictureSharing, ViewsOfOneFileShareOneDecodeWhileReadingTheNotes)
+{
+    test::TempDir dir;
+    const QString file = dir.write("photo.jpg", test::encodePicture(test::photoLikePicture({2592, 1944}), "JPEG", 90));
+    TImage first, second, third, small, large;
+    {
+        const TPictureSharing sharing;
+        LoadPictureFile(fittedView(first, {505, 295}), file);
+        LoadPictureFile(fittedView(second, {505, 295}), file);
+        LoadPictureFile(fittedView(third, {450, 260}), file);
+        LoadPictureFile(fittedView(small, {100, 60}), file);
+        LoadPictureFile(fittedView(large, {2000, 1500}), file);
+    }
+    EXPECT_LT(first.Picture().width(), 2592);
+    EXPECT_EQ(second.Picture().constBits(), first.Picture().constBits());
+    EXPECT_EQ(third.Picture().constBits(), first.Picture().constBits());
+    EXPECT_NE(small.Picture().constBits(), first.Picture().constBits());
+    EXPECT_LT(small.Picture().width(), first.Picture().width());
+    EXPECT_NE(large.Picture().constBits(), first.Picture().constBits());
+    EXPECT_GT(large.Picture().width(), first.Picture().width());
+}
+
+// Outside the reading of the notes file every load reads the file again, so
+// a picture rewritten at once (same size, same timestamp tick) still shows.
+TEST(PictureSharing, EveryLoadReadsAgainOutsideTheNotesFile)
+{
+    test::TempDir dir;
+    const QString file = dir.write("one.jpg", test::encodePicture(test::solidPicture(Qt::red, {64, 48}), "JPEG"));
+    TImage first, second;
+    LoadPictureFile(fittedView(first, {64, 48}), file);
+    dir.write("one.jpg", test::encodePicture(test::solidPicture(Qt::blue, {64, 48}), "JPEG"));
+    LoadPictureFile(fittedView(second, {64, 48}), file);
+    EXPECT_NE(second.Picture().constBits(), first.Picture().constBits());
+    EXPECT_GT(qBlue(centre(second.Picture())), 200);
+    EXPECT_GT(qRed(centre(first.Picture())), 200);
+}
+
+// Views that show one picture at one size paint from one scaled copy, and
+// it looks as a copy scaled for the view alone.
+TEST(PictureSharing, ViewsOfOnePictureAtOneSizeLookTheSame)
+{
+    const QImage picture = test::photoLikePicture({640, 480});
+    TImage a, b;
+    fittedView(a, {320, 200}).SetPicture(picture);
+    fittedView(b, {320, 200}).SetPicture(picture);
+    const QImage first = renderView(a), second = renderView(b);
+    EXPECT_EQ(first, second);
+    TImage alone;
+    fittedView(alone, {320, 200}).SetPicture(picture.copy());
+    EXPECT_EQ(renderView(alone), first);
+}
