@@ -451,17 +451,26 @@ TEST(PictureSharing, EveryLoadReadsAgainOutsideTheNotesFile)
     EXPECT_GT(qRed(centre(first.Picture())), 200);
 }
 
-// Views that show one picture at one size paint from one scaled copy, and
-// it looks as a copy scaled for the view alone.
-TEST(PictureSharing, ViewsOfOnePictureAtOneSizeLookTheSame)
+// Views that show one picture at one size paint from one scaled copy; a
+// view of another picture or at another size never paints from it.
+TEST(PictureSharing, ScaledCopiesServeOnlyTheirPictureAndSize)
 {
     const QImage picture = test::photoLikePicture({640, 480});
-    TImage a, b;
-    fittedView(a, {320, 200}).SetPicture(picture);
-    fittedView(b, {320, 200}).SetPicture(picture);
-    const QImage first = renderView(a), second = renderView(b);
-    EXPECT_EQ(first, second);
-    TImage alone;
-    fittedView(alone, {320, 200}).SetPicture(picture.copy());
-    EXPECT_EQ(renderView(alone), first);
+    const QImage mirrored = picture.mirrored(true, false);
+    const auto rendered = [](const QImage &shown, const QSize &box) {
+        TImage view;
+        fittedView(view, box).SetPicture(shown);
+        return renderView(view);
+    };
+    const QImage first = rendered(picture, {320, 200});
+    EXPECT_EQ(rendered(picture, {320, 200}), first);
+    EXPECT_EQ(rendered(picture.copy(), {320, 200}), first);
+    EXPECT_EQ(rendered(mirrored, {320, 200}), rendered(mirrored.copy(), {320, 200}));
+    EXPECT_NE(rendered(mirrored, {320, 200}), first);
+    // Painted while the 320 x 200 copy is still held by another view.
+    TImage holder;
+    fittedView(holder, {320, 200}).SetPicture(picture);
+    renderView(holder);
+    EXPECT_EQ(rendered(picture, {160, 100}), rendered(picture.copy(), {160, 100}));
+    EXPECT_EQ(rendered(picture, {160, 100}).size(), QSize(160, 100));
 }
