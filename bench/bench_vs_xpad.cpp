@@ -10,6 +10,8 @@
 //   rss      the program's resident memory once settled
 //   sum      program PSS + the X server's PSS growth: shared window buffers
 //            counted once
+//   anon/shm the program's PSS split: heap and other private memory, and
+//            shared memory (the window buffers it shares with the server)
 //   wake/s   context switches of all the program's threads over an idle spell
 //   quit     SIGTERM until the process has ended
 //
@@ -322,7 +324,8 @@ unsigned long long contextSwitches(pid_t pid)
 
 struct Figures
 {
-    double first = 0, all = 0, settled = 0, cpu = 0, xcpu = 0, rss = 0, sum = 0, wakeups = 0, quit = 0;
+    double first = 0, all = 0, settled = 0, cpu = 0, xcpu = 0, rss = 0, sum = 0, anon = 0, shm = 0, wakeups = 0,
+           quit = 0;
 };
 
 enum class Program { Velnor, VelnorMixed, Xpad, Other };
@@ -396,6 +399,9 @@ Figures runOnce(Program program, int notes)
     f.xcpu = cpuSeconds(server) - serverCpuBefore;
     f.rss = rssMegabytes(process.pid());
     f.sum = pssMegabytes(process.pid()) + pssMegabytes(server) - serverPssBefore;
+    const std::string rollup = procFile(process.pid(), "smaps_rollup");
+    f.anon = kilobyteLine(rollup, "Pss_Anon:");
+    f.shm = kilobyteLine(rollup, "Pss_Shmem:");
 
     const unsigned long long switches = contextSwitches(process.pid());
     std::this_thread::sleep_for(std::chrono::seconds(gIdleSeconds));
@@ -428,7 +434,8 @@ Figures medianOf(const std::vector<Figures> &runs)
         return median(v);
     };
     for (double Figures::*field : {&Figures::first, &Figures::all, &Figures::settled, &Figures::cpu, &Figures::xcpu,
-                                   &Figures::rss, &Figures::sum, &Figures::wakeups, &Figures::quit})
+                                   &Figures::rss, &Figures::sum, &Figures::anon, &Figures::shm, &Figures::wakeups,
+                                   &Figures::quit})
         m.*field = of(field);
     return m;
 }
@@ -436,9 +443,9 @@ Figures medianOf(const std::vector<Figures> &runs)
 void printRow(const char *label, int notes, const Figures &f)
 {
     std::printf("%-14s N=%-5d first %6.2f s  all %6.2f s  settled %6.2f s  cpu %5.2f s (%4.1f ms/note)  xcpu %5.2f s"
-                "  rss %7.1f MB  sum %7.1f MB  wake %5.1f/s  quit %5.2f s\n",
-                label, notes, f.first, f.all, f.settled, f.cpu, 1000 * f.cpu / notes, f.xcpu, f.rss, f.sum,
-                f.wakeups, f.quit);
+                "  rss %7.1f MB  sum %7.1f MB (anon %6.1f, shm %6.1f)  wake %5.1f/s  quit %5.2f s\n",
+                label, notes, f.first, f.all, f.settled, f.cpu, 1000 * f.cpu / notes, f.xcpu, f.rss, f.sum, f.anon,
+                f.shm, f.wakeups, f.quit);
     std::fflush(stdout);
 }
 
