@@ -36,7 +36,7 @@ void TMainForm::WriteFieldsTo(TNoteForm &note, bool adding)
     else if (adding)
         note.SetTitleColor(clSkyBlue);
     note.SetMemoColor(FMemoColor);
-    note.SetMemoText(CrLfLineBreaks(Memo1->toPlainText()));
+    note.SetMemoText(memoText());
     CopyTable(*Grid1, note.Table());
     note.TabSheet2Resize(&note);
     // A picture that fails is reported, and the note is still completed,
@@ -85,7 +85,7 @@ void TMainForm::Button3Click(QObject *)
     Edit1->clear();
     ColorBox1->SetSelected(clNone);
     SetMemoColors(clWindow, ContrastTextColor(clWindow));
-    Memo1->clear();
+    SetMemoText(QString());
     ClearTable(*Grid1);
     // The row and column fields show the emptied table's size, so the next
     // change of either starts from what the table really is.
@@ -137,6 +137,8 @@ void TMainForm::Grid1MouseUp(Qt::MouseButton, const QPoint &)
 
 void TMainForm::GridEdit1Change(QObject *)
 {
+    if (FShowingCell)
+        return;
     Grid1->SetCell(Grid1->Col(), Grid1->Row(), GridEdit1->text());
 }
 
