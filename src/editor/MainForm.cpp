@@ -387,7 +387,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    QCoreApplication::quit();
+    // exit, not quit: Qt's quit first asks every window to close, and a note
+    // refuses (only "Entfernen" removes it), which would cancel the end.
+    QCoreApplication::exit(0);
 }
 
 void TMainForm::endSession()

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -258,6 +259,25 @@ TEST_F(EditorTest, TypedNoBreakSpaceAndLineSeparatorReachTheNote)
     f.Button1->click();
     ASSERT_EQ(f.NoteForms().size(), 1u);
     EXPECT_EQ(note(0)->MemoText(), q("a\u00A0b\u2028c\r\nd"));
+}
+
+// --- Notes refuse to close, the program still ends -------------------------------
+
+TEST_F(EditorTest, ClosingTheEditorEndsTheRunningProgramWhileNotesShow)
+{
+    writeNotes(noteLine("bleibt", "Text", "8349,1,1,"));
+    TMainForm &f = open();
+    ASSERT_TRUE(note(0)->isVisible());
+    answers.push(MsgResult::Yes);
+    QTimer::singleShot(0, &f, [&f] { f.close(); });
+    // A program that does not end is stopped by this, with another code.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &f, [] { QCoreApplication::exit(3); });
+    watchdog.start(20000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(answers.asked().size(), 1);
+    EXPECT_TRUE(note(0)->isVisible());
 }
 
 // --- Handlers connected to signals report their errors and carry on --------------
