@@ -331,6 +331,9 @@ TEST_P(GuardedHandlers, ErrorIsReportedAndNeverLeavesTheSignal)
     EXPECT_NO_THROW(GetParam().provoke(f, dir, timers));
     ASSERT_EQ(answers.asked().size(), 1);
     EXPECT_EQ(answers.asked()[0].icon, MsgIcon::Error);
+    // No half-made note is left unseen.
+    for (const auto &n : f.NoteForms())
+        EXPECT_TRUE(n->isVisible()) << n->Caption().toStdString();
     // The editor carries on.
     answers.clear();
     timers.setRefusing(false);
