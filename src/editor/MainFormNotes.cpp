@@ -5,6 +5,7 @@
 #include "notes/NoteForm.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exceptions.h"
+#include "platform/PictureLoader.h"
 #include "platform/StringList.h"
 #include "store/NoteLine.h"
 #include "store/Utils.h"
@@ -14,6 +15,8 @@
 void TMainForm::ReadNotes(const TStringList &lines)
 {
     FNoteForms.clear();
+    // Notes that show the same picture file decode it once.
+    const TPictureSharing sharing;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         TNoteForm *note = addNoteWindow();
         try {

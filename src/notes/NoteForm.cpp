@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -38,6 +39,41 @@ namespace {
 
 // One drag of a title bar at a time, shared by all notes.
 TWindowDrag gDrag;
+
+// The icons are decoded once for all notes; each note holds shared copies.
+const std::array<QImage, 4> &noteIcons()
+{
+    static const std::array<QImage, 4> icons{transparentIcon(mark_off), transparentIcon(mark_on),
+                                             transparentIcon(clock_armed), transparentIcon(clock_fired)};
+    return icons;
+}
+
+void showEditorCentred()
+{
+    TNoteEditor *editor = noteEditor();
+    if (!editor)
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->geometry().size() : QSize(editor->MainWidth(), editor->MainHeight());
+    editor->ShowEditor(QRect((size.width() - editor->MainWidth()) / 2, (size.height() - editor->MainHeight()) / 2,
+                             editor->MainWidth(), editor->MainHeight()));
+}
+
+// One context menu for all notes: it does not depend on the note it opens on.
+QPointer<QMenu> gMenu;
+
+QMenu *sharedMenu()
+{
+    if (!gMenu) {
+        gMenu = new QMenu;
+        QAction *edit = gMenu->addAction(QStringLiteral("Notizen bearbeiten"));
+        edit->setObjectName(QStringLiteral("EditNotes1"));
+        QObject::connect(edit, &QAction::triggered, gMenu, [] { runGuarded(showEditorCentred); });
+        // Parentless, so it goes with the application object, before Qt's own clean-up.
+        qAddPostRoutine([] { delete gMenu.data(); });
+    }
+    return gMenu;
+}
 
 constexpr int kTitleHeight = 28;
 constexpr int kTitleBorder = 4;
@@ -72,10 +108,11 @@ TNoteForm::TNoteForm(QWidget *parent)
     setMinimumSize(MinNoteWidth, MinNoteHeight);
     move(0, 0);
 
-    Image1 = transparentIcon(mark_off);
-    Image2 = transparentIcon(mark_on);
-    Image3 = transparentIcon(clock_armed);
-    Image4 = transparentIcon(clock_fired);
+    const auto &icons = noteIcons();
+    Image1 = icons[0];
+    Image2 = icons[1];
+    Image3 = icons[2];
+    Image4 = icons[3];
 
     Panel1 = new TPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -144,10 +181,8 @@ TNoteForm::TNoteForm(QWidget *parent)
     PageControl1->addTab(TabSheet3, QString());
     PageControl1->SetActivePageIndex(0);
 
-    PopupMenu1 = new QMenu(this);
-    EditNotes1 = PopupMenu1->addAction(QStringLiteral("Notizen bearbeiten"));
-    EditNotes1->setObjectName(QStringLiteral("EditNotes1"));
-    connect(EditNotes1, &QAction::triggered, this, [this] { runGuarded([this] { EditNotes1Click(EditNotes1); }); });
+    PopupMenu1 = sharedMenu();
+    EditNotes1 = PopupMenu1->actions().constFirst();
 
     TargetTimer1 = new TTargetTimer(this);
     TargetTimer1->SetOnTimer([this](QObject *sender, bool overflow) { TargetTimer1Timer(sender, overflow); });
@@ -368,13 +403,7 @@ void TNoteForm::ImageTimer1Timer(QObject *)
 
 void TNoteForm::EditNotes1Click(QObject *)
 {
-    TNoteEditor *editor = noteEditor();
-    if (!editor)
-        return;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->geometry().size() : QSize(editor->MainWidth(), editor->MainHeight());
-    editor->ShowEditor(QRect((size.width() - editor->MainWidth()) / 2, (size.height() - editor->MainHeight()) / 2,
-                             editor->MainWidth(), editor->MainHeight()));
+    showEditorCentred();
 }
 
 void TNoteForm::Panel1MouseDown(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos)

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 // Long enough to let a drag-resize come to rest before a decode.
@@ -108,6 +109,28 @@ QSize TImage::decodeSize() const
     return pixels.isEmpty() ? QSize() : pixels;
 }
 
+namespace {
+
+// Views that show one picture at one size share the scaled copy.
+QImage sharedScaled(const QImage &picture, const QSize &pixels)
+{
+    struct Entry
+    {
+        qint64 source;
+        QImage scaled;
+    };
+    static std::vector<Entry> entries;
+    std::erase_if(entries, [](Entry &e) { return e.scaled.isDetached(); });
+    for (const Entry &e : entries)
+        if (e.source == picture.cacheKey() && e.scaled.size() == pixels)
+            return e.scaled;
+    QImage scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    entries.push_back({picture.cacheKey(), scaled});
+    return scaled;
+}
+
+} // namespace
+
 void TImage::paintTo(QPainter &painter)
 {
     if (FPicture.isNull())
@@ -124,7 +147,7 @@ void TImage::paintTo(QPainter &painter)
     // Scaling a camera picture takes longer than a frame: keep the result
     // for the next paint at the same size.
     if (FScaled.size() != pixels)
-        FScaled = FPicture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        FScaled = sharedScaled(FPicture, pixels);
     painter.drawImage(target, FScaled);
 }
 
@@ -150,7 +173,7 @@ void TImage::sharpen()
         return;
     }
     try {
-        const TDecodedPicture decoded = readPictureFile(fileName, decodeSize());
+        const TDecodedPicture decoded = readSharedPicture(fileName, decodeSize());
         if (decoded.image.size() == decoded.fullSize)
             SetPicture(decoded.image);
         else

@@ -5,11 +5,15 @@
 #include "platform/JpegDecoder.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
+#include <vector>
 
 #include <fcntl.h>
 #include <png.h>
@@ -187,9 +191,70 @@ TDecodedPicture readPictureFile(const QString &fileName, const QSize &fitInto)
     }
 }
 
+namespace {
+
+struct TSharedPicture
+{
+    QString fileName;
+    QDateTime modified;
+    qint64 bytes = -1;
+    TDecodedPicture decoded;
+};
+
+// Pictures decoded while a TPictureSharing lives, for the next view that
+// shows the same file.
+std::vector<TSharedPicture> gSharedPictures;
+int gSharingDepth = 0;
+
+// A decode for `fitInto` would deliver about this picture: not smaller than
+// needed, and not more than twice as large as the decoder's reduction steps.
+bool serves(const TDecodedPicture &decoded, const QSize &fitInto)
+{
+    const bool full = decoded.image.size() == decoded.fullSize;
+    if (!fitInto.isValid())
+        return full;
+    const QSize needed = decoded.fullSize.scaled(fitInto, Qt::KeepAspectRatio);
+    const QSize have = decoded.image.size();
+    if (have.width() < std::min(needed.width(), decoded.fullSize.width())
+        || have.height() < std::min(needed.height(), decoded.fullSize.height()))
+        return false;
+    return full || (have.width() < 2 * needed.width() && have.height() < 2 * needed.height());
+}
+
+} // namespace
+
+TPictureSharing::TPictureSharing()
+{
+    ++gSharingDepth;
+}
+
+TPictureSharing::~TPictureSharing()
+{
+    if (--gSharingDepth == 0)
+        gSharedPictures.clear();
+}
+
+TDecodedPicture readSharedPicture(const QString &fileName, const QSize &fitInto)
+{
+    if (gSharingDepth == 0)
+        return readPictureFile(fileName, fitInto);
+    auto &pictures = gSharedPictures;
+    // Drop what no view holds any more: the list only keeps shown pictures.
+    std::erase_if(pictures, [](TSharedPicture &p) { return p.decoded.image.isDetached(); });
+    const QFileInfo info(fileName);
+    const QDateTime modified = info.lastModified();
+    const qint64 bytes = info.size();
+    for (const TSharedPicture &p : pictures)
+        if (p.fileName == fileName && p.modified == modified && p.bytes == bytes && serves(p.decoded, fitInto))
+            return p.decoded;
+    TDecodedPicture decoded = readPictureFile(fileName, fitInto);
+    pictures.push_back({fileName, modified, bytes, decoded});
+    return decoded;
+}
+
 void LoadPictureFile(TImage &target, const QString &fileName)
 {
-    const TDecodedPicture decoded = readPictureFile(fileName, target.decodeSize());
+    const TDecodedPicture decoded = readSharedPicture(fileName, target.decodeSize());
     if (decoded.image.size() == decoded.fullSize)
         target.SetPicture(decoded.image);
     else

@@ -25,6 +25,22 @@ struct TDecodedPicture
 // smallest size that still covers that.
 TDecodedPicture readPictureFile(const QString &fileName, const QSize &fitInto = QSize());
 
+// While one lives (reading the notes file), views that show the same file
+// at about the same size share one decoded picture. Outside, every load
+// reads the file again: it may have changed within the file system's
+// timestamp resolution.
+class TPictureSharing
+{
+public:
+    TPictureSharing();
+    ~TPictureSharing();
+    TPictureSharing(const TPictureSharing &) = delete;
+    TPictureSharing &operator=(const TPictureSharing &) = delete;
+};
+
+// As readPictureFile, shared as TPictureSharing says.
+TDecodedPicture readSharedPicture(const QString &fileName, const QSize &fitInto = QSize());
+
 // Loads a picture file into the view, reduced where the view is small. On any
 // failure the view keeps the picture it showed before.
 void LoadPictureFile(TImage &target, const QString &fileName);

@@ -273,6 +273,26 @@ TEST_F(NoteFormTest, EditNotesShowsEditorCentred)
     EXPECT_EQ(editor.shownAt, QRect((screen.width() - 555) / 2, (screen.height() - 498) / 2, 555, 498));
 }
 
+// Every note opens one menu and paints the same icon data; the menu still
+// works after the note it was first made for has gone.
+TEST_F(NoteFormTest, NotesShareOneMenuAndOneIconStore)
+{
+    auto other = std::make_unique<TNoteForm>();
+    EXPECT_EQ(other->PopupMenu1, note->PopupMenu1);
+    EXPECT_EQ(other->EditNotes1, note->EditNotes1);
+    for (auto icon : {&TNoteForm::Image1, &TNoteForm::Image2, &TNoteForm::Image3, &TNoteForm::Image4})
+        EXPECT_EQ(((*other).*icon).constBits(), ((*note).*icon).constBits());
+    note.reset();
+    other->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+    QTest::mouseClick(other->windowHandle(), Qt::RightButton, {}, QPoint(200, 150));
+    ASSERT_TRUE(other->PopupMenu1->isVisible());
+    other->PopupMenu1->hide();
+    other->EditNotes1->trigger();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(editor.shownAt, QRect((screen.width() - 555) / 2, (screen.height() - 498) / 2, 555, 498));
+}
+
 TEST_F(NoteFormTest, DraggingTheTitleBarMovesByTheMouseDelta)
 {
     note->move(200, 150);

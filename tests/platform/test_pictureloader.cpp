@@ -398,3 +398,79 @@ TEST(PictureLoader, ExifOrientationIgnoresWhatItCannotRead)
 }
 
 } // namespace
+
+namespace {
+
+TImage &fittedView(TImage &view, const QSize &box)
+{
+    view.resize(box);
+    view.SetStretch(true);
+    view.SetProportional(true);
+    view.SetCenter(true);
+    return view;
+}
+
+} // namespace
+
+// Reading the notes file: views of one file at about one size hold one
+// decoded picture; a view much smaller or larger gets a decode of its own.
+TEST(PictureSharing, ViewsOfOneFileShareOneDecodeWhileReadingTheNotes)
+{
+    test::TempDir dir;
+    const QString file = dir.write("photo.jpg", test::encodePicture(test::photoLikePicture({2592, 1944}), "JPEG", 90));
+    TImage first, second, third, small, large;
+    {
+        const TPictureSharing sharing;
+        LoadPictureFile(fittedView(first, {505, 295}), file);
+        LoadPictureFile(fittedView(second, {505, 295}), file);
+        LoadPictureFile(fittedView(third, {450, 260}), file);
+        LoadPictureFile(fittedView(small, {100, 60}), file);
+        LoadPictureFile(fittedView(large, {2000, 1500}), file);
+    }
+    EXPECT_LT(first.Picture().width(), 2592);
+    EXPECT_EQ(second.Picture().constBits(), first.Picture().constBits());
+    EXPECT_EQ(third.Picture().constBits(), first.Picture().constBits());
+    EXPECT_NE(small.Picture().constBits(), first.Picture().constBits());
+    EXPECT_LT(small.Picture().width(), first.Picture().width());
+    EXPECT_NE(large.Picture().constBits(), first.Picture().constBits());
+    EXPECT_GT(large.Picture().width(), first.Picture().width());
+}
+
+// Outside the reading of the notes file every load reads the file again, so
+// a picture rewritten at once (same size, same timestamp tick) still shows.
+TEST(PictureSharing, EveryLoadReadsAgainOutsideTheNotesFile)
+{
+    test::TempDir dir;
+    const QString file = dir.write("one.jpg", test::encodePicture(test::solidPicture(Qt::red, {64, 48}), "JPEG"));
+    TImage first, second;
+    LoadPictureFile(fittedView(first, {64, 48}), file);
+    dir.write("one.jpg", test::encodePicture(test::solidPicture(Qt::blue, {64, 48}), "JPEG"));
+    LoadPictureFile(fittedView(second, {64, 48}), file);
+    EXPECT_NE(second.Picture().constBits(), first.Picture().constBits());
+    EXPECT_GT(qBlue(centre(second.Picture())), 200);
+    EXPECT_GT(qRed(centre(first.Picture())), 200);
+}
+
+// Views that show one picture at one size paint from one scaled copy; a
+// view of another picture or at another size never paints from it.
+TEST(PictureSharing, ScaledCopiesServeOnlyTheirPictureAndSize)
+{
+    const QImage picture = test::photoLikePicture({640, 480});
+    const QImage mirrored = picture.mirrored(true, false);
+    const auto rendered = [](const QImage &shown, const QSize &box) {
+        TImage view;
+        fittedView(view, box).SetPicture(shown);
+        return renderView(view);
+    };
+    const QImage first = rendered(picture, {320, 200});
+    EXPECT_EQ(rendered(picture, {320, 200}), first);
+    EXPECT_EQ(rendered(picture.copy(), {320, 200}), first);
+    EXPECT_EQ(rendered(mirrored, {320, 200}), rendered(mirrored.copy(), {320, 200}));
+    EXPECT_NE(rendered(mirrored, {320, 200}), first);
+    // Painted while the 320 x 200 copy is still held by another view.
+    TImage holder;
+    fittedView(holder, {320, 200}).SetPicture(picture);
+    renderView(holder);
+    EXPECT_EQ(rendered(picture, {160, 100}), rendered(picture.copy(), {160, 100}));
+    EXPECT_EQ(rendered(picture, {160, 100}).size(), QSize(160, 100));
+}

@@ -1,0 +1,540 @@
+// Velnor beside xpad: the same notes (count, size, text, places) on a fresh
+// Xvfb with openbox for each run, runs interleaved, medians and ratios.
+//
+// For each run it reports, from the launch:
+//   first    the first note window mapped (X events, no polling)
+//   all      every note window mapped (X events, no polling)
+//   settled  the program and the X server have stopped working (painted)
+//   cpu      the program's CPU until settled, per note
+//   xcpu     the X server's CPU from launch until settled
+//   rss      the program's resident memory once settled
+//   sum      program PSS + the X server's PSS growth: shared window buffers
+//            counted once
+//   anon/shm the program's PSS split: heap and other private memory, and
+//            shared memory (the window buffers it shares with the server)
+//   wake/s   context switches of all the program's threads over an idle spell
+//   quit     SIGTERM until the process has ended
+//
+// bench_vs_xpad [N ...] [--rounds R] [--idle SECONDS] [--no-mixed] [--no-xpad]
+//               [--velnor BINARY] [--also BINARY]
+//     (default: 50 200, 3 rounds, 5 s idle; mixed = a third each text,
+//      table and picture notes with 2592 x 1944 camera pictures, Velnor only;
+//      --velnor measures another build of the program, --also adds one more
+//      build to every round, text notes, e.g. the one before a change)
+#include "harness/Process.h"
+#include "harness/VelnorFolder.h"
+#include "harness/XSession.h"
+#include "platform/PictureFixtures.h"
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct NotePlace
+{
+    int x, y, width, height;
+};
+
+NotePlace placeOf(int i)
+{
+    static const int sizes[][2] = {{505, 323}, {409, 251}, {329, 203}, {505, 403}};
+    const int *size = sizes[i % 4];
+    return {(i * 37) % (XSession::ScreenWidth - size[0]), (i * 53) % (XSession::ScreenHeight - size[1]), size[0],
+            size[1]};
+}
+
+std::string dateWeeksAhead(int note)
+{
+    std::time_t when = std::time(nullptr) + (21 + note % 14) * 24 * 3600;
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d.%m.%Y 09:%M:00", &local);
+    return text;
+}
+
+// One line of the notes file as the program writes it (ASCII only).
+std::string velnorLine(int i, bool mixed, const std::string &picture)
+{
+    const NotePlace p = placeOf(i);
+    const int kind = mixed ? i % 3 : 0; // 0 text, 1 table, 2 picture
+    std::ostringstream line;
+    line << "NAME=Notiz " << i << "\tCOLOR=00F0CAA6\tMEMOCOLOR=0099EEFF\tVIEW=" << kind << "\tTEXT=Notiz Nummer "
+         << i << "\bzweite Zeile\bdritte Zeile\tTABLE=";
+    if (kind == 1)
+        line << "8349,3,3,$0000FF;rot,b,c,d,$00FFFF;gelb,f,g,h,$00FF00;" << i;
+    else
+        line << "8349,1,1,";
+    const std::string image = kind == 2 ? picture : std::string();
+    line << "\tIMAGE=" << image << "\tCHECK=" << (i % 5 == 0 ? "TRUE" : "FALSE") << "\tTARGETTIMER=TRUE,"
+         << dateWeeksAhead(i) << "\tIMAGETIMER=FALSE," << image << "|5\tX=" << p.x << "\tY=" << p.y
+         << "\tWIDTH=" << p.width << "\tHEIGHT=" << p.height << "\r\n";
+    return line.str();
+}
+
+// xpad keeps one info-* and one content-* file per pad in
+// $XDG_CONFIG_HOME/xpad, beside its default-style.
+void writeXpadNotes(const fs::path &config, int notes)
+{
+    const fs::path dir = config / "xpad";
+    fs::create_directories(dir);
+    writeFile(dir / "default-style",
+              "decorations 0\nheight 300\nwidth 300\nconfirm_destroy 1\nedit_lock 0\nsticky_on_start 0\n"
+              "tray_enabled 1\ntray_click_configuration 1\nback rgb(255,238,153)\nuse_back 1\ntext rgb(0,0,0)\n"
+              "use_text 1\nfontname Sans 9\ntoolbar 1\nauto_hide_toolbar 1\nscrollbar 1\n"
+              "buttons New, Delete, Separator, Cut, Copy, Paste, Separator, Undo, Redo, Separator, Find\n"
+              "autostart_wait_systray 1\nautostart_delay 0\nautostart_new_pad 0\nautostart_display_pads 2\n"
+              "hide_from_taskbar 0\nhide_from_task_switcher 0\nline_numbering 0\n");
+    for (int i = 0; i < notes; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "n%05d", i);
+        const NotePlace p = placeOf(i);
+        std::ostringstream info;
+        info << "width " << p.width << "\nheight " << p.height << "\nx " << p.x << "\ny " << p.y
+             << "\nfollow_font 1\nfollow_color 1\nsticky 0\nhidden 0\nback rgb(255,238,153)\ntext rgb(0,0,0)\n"
+                "fontname Sans 9\ncontent content-"
+             << id << "\n";
+        writeFile(dir / (std::string("info-") + id), info.str());
+        writeFile(dir / (std::string("content-") + id),
+                  "Notiz Nummer " + std::to_string(i) + "\nzweite Zeile\ndritte Zeile");
+    }
+}
+
+// Counts the mapped top-level windows of one process from X events: new
+// clients come with changes of the window manager's client list, their
+// mapping with MapNotify.
+class MapWatcher
+{
+public:
+    MapWatcher(const std::string &display, pid_t pid)
+        : FConnection(xcb_connect(display.c_str(), nullptr))
+        , FPid(static_cast<std::uint32_t>(pid))
+    {
+        if (xcb_connection_has_error(FConnection))
+            throw std::runtime_error("cannot connect to " + display);
+        FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+        FClientList = atom("_NET_CLIENT_LIST");
+        FWmPid = atom("_NET_WM_PID");
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(FConnection, FRoot, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(FConnection);
+    }
+    ~MapWatcher() { xcb_disconnect(FConnection); }
+    MapWatcher(const MapWatcher &) = delete;
+    MapWatcher &operator=(const MapWatcher &) = delete;
+
+    // Waits for events until `count` windows are mapped or `timeout` passes;
+    // calls `first` once when the first one maps.
+    template <class OnFirst>
+    bool waitFor(std::size_t count, Milliseconds timeout, OnFirst first)
+    {
+        const auto deadline = Clock::now() + timeout;
+        scanClients();
+        for (;;) {
+            if (!FMapped.empty() && !FFirstSeen) {
+                FFirstSeen = true;
+                first();
+            }
+            if (FMapped.size() >= count)
+                return true;
+            while (xcb_generic_event_t *event = xcb_poll_for_event(FConnection)) {
+                handle(event);
+                std::free(event);
+            }
+            if (!FMapped.empty() && !FFirstSeen)
+                continue;
+            if (FMapped.size() >= count)
+                continue;
+            const auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0 || xcb_connection_has_error(FConnection))
+                return false;
+            pollfd fd{xcb_get_file_descriptor(FConnection), POLLIN, 0};
+            ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        }
+    }
+    std::size_t mapped() const { return FMapped.size(); }
+
+private:
+    void handle(xcb_generic_event_t *event)
+    {
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY:
+            if (reinterpret_cast<xcb_property_notify_event_t *>(event)->atom == FClientList)
+                scanClients();
+            break;
+        case XCB_MAP_NOTIFY: {
+            const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+            if (FOwn.count(w))
+                FMapped.insert(w);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    // New clients: listen for their mapping first, then ask whether they
+    // are ours and mapped already, so no MapNotify can slip between.
+    void scanClients()
+    {
+        std::vector<xcb_window_t> fresh;
+        auto cookie = xcb_get_property(FConnection, 0, FRoot, FClientList, XCB_ATOM_WINDOW, 0, 1u << 20);
+        if (auto *reply = xcb_get_property_reply(FConnection, cookie, nullptr)) {
+            const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+            for (int i = 0, n = xcb_get_property_value_length(reply) / 4; i < n; ++i)
+                if (FSeen.insert(ids[i]).second)
+                    fresh.push_back(ids[i]);
+            std::free(reply);
+        }
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        for (xcb_window_t w : fresh)
+            xcb_change_window_attributes(FConnection, w, XCB_CW_EVENT_MASK, &mask);
+        std::vector<xcb_get_property_cookie_t> pids;
+        std::vector<xcb_get_window_attributes_cookie_t> states;
+        for (xcb_window_t w : fresh) {
+            pids.push_back(xcb_get_property(FConnection, 0, w, FWmPid, XCB_ATOM_CARDINAL, 0, 1));
+            states.push_back(xcb_get_window_attributes(FConnection, w));
+        }
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            std::uint32_t pid = 0;
+            if (auto *reply = xcb_get_property_reply(FConnection, pids[i], nullptr)) {
+                if (xcb_get_property_value_length(reply) == 4)
+                    std::memcpy(&pid, xcb_get_property_value(reply), 4);
+                std::free(reply);
+            }
+            bool viewable = false;
+            if (auto *reply = xcb_get_window_attributes_reply(FConnection, states[i], nullptr)) {
+                viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
+                std::free(reply);
+            }
+            if (pid != FPid)
+                continue;
+            FOwn.insert(fresh[i]);
+            if (viewable)
+                FMapped.insert(fresh[i]);
+        }
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        auto cookie = xcb_intern_atom(FConnection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        auto *reply = xcb_intern_atom_reply(FConnection, cookie, nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    xcb_connection_t *FConnection;
+    std::uint32_t FPid;
+    xcb_window_t FRoot = 0;
+    xcb_atom_t FClientList = XCB_ATOM_NONE;
+    xcb_atom_t FWmPid = XCB_ATOM_NONE;
+    std::set<xcb_window_t> FSeen, FOwn, FMapped;
+    bool FFirstSeen = false;
+};
+
+std::string procFile(pid_t pid, const std::string &name)
+{
+    return readFile("/proc/" + std::to_string(pid) + "/" + name);
+}
+
+double cpuSeconds(pid_t pid)
+{
+    // Fields 14 and 15 of /proc/PID/stat, after the parenthesised name.
+    const std::string stat = procFile(pid, "stat");
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// R running or runnable, S sleeping, ...
+char state(pid_t pid)
+{
+    const std::string stat = procFile(pid, "stat");
+    const auto close = stat.rfind(')');
+    return close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+// A "Key:   123 kB" line of a /proc file, in megabytes.
+double kilobyteLine(const std::string &text, const std::string &key)
+{
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    return 0;
+}
+
+double rssMegabytes(pid_t pid)
+{
+    return kilobyteLine(procFile(pid, "status"), "VmRSS:");
+}
+
+double pssMegabytes(pid_t pid)
+{
+    return kilobyteLine(procFile(pid, "smaps_rollup"), "Pss:");
+}
+
+// Voluntary and involuntary context switches of every thread: each sleep
+// that ends is one.
+unsigned long long contextSwitches(pid_t pid)
+{
+    unsigned long long total = 0;
+    std::error_code error;
+    for (const auto &task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::istringstream in(readFile(task.path() / "status"));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::stoull(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+struct Figures
+{
+    double first = 0, all = 0, settled = 0, cpu = 0, xcpu = 0, rss = 0, sum = 0, anon = 0, shm = 0, wakeups = 0,
+           quit = 0;
+};
+
+enum class Program { Velnor, VelnorMixed, Xpad, Other };
+
+const char *nameOf(Program program)
+{
+    switch (program) {
+    case Program::Velnor: return "velnor";
+    case Program::VelnorMixed: return "velnor-mixed";
+    case Program::Xpad: return "xpad";
+    case Program::Other: return "velnor-also";
+    }
+    return "?";
+}
+
+int gIdleSeconds = 5;
+std::string gVelnor = VELNOR_BINARY;
+std::string gOther;
+
+Figures runOnce(Program program, int notes)
+{
+    XSession session;
+    VelnorFolder folder(program == Program::Other ? gOther : gVelnor);
+    Environment env = folder.environment(session);
+    std::vector<std::string> argv;
+    if (program == Program::Xpad) {
+        writeXpadNotes(env["XDG_CONFIG_HOME"], notes);
+        argv = {"xpad"};
+    } else {
+        const fs::path picture = folder.dir() / "Foto.jpg";
+        const bool mixed = program == Program::VelnorMixed;
+        if (mixed)
+            writeFile(picture,
+                      test::encodePicture(test::photoLikePicture(QSize(2592, 1944)), "JPEG", 90).toStdString());
+        std::string file;
+        for (int i = 0; i < notes; ++i)
+            file += velnorLine(i, mixed, picture.string());
+        writeFile(folder.notesFile(), file);
+        argv = {(folder.dir() / "velnor").string()};
+    }
+    SpawnOptions options;
+    options.workingDirectory = env["HOME"];
+    options.log = folder.log();
+
+    Figures f;
+    const pid_t server = session.serverPid();
+    const double serverCpuBefore = cpuSeconds(server);
+    const double serverPssBefore = pssMegabytes(server);
+    const auto launched = Clock::now();
+    Process process(argv, env, options);
+    MapWatcher watcher(session.display(), process.pid());
+    if (!watcher.waitFor(static_cast<std::size_t>(notes), std::chrono::minutes(5), [&] { f.first = since(launched); }))
+        throw std::runtime_error("only " + std::to_string(watcher.mapped()) + " of " + std::to_string(notes)
+                                 + " windows mapped");
+    f.all = since(launched);
+
+    // Painting follows the mapping; settled once neither the program nor
+    // the server has used a clock tick over half a second and both sleep
+    // (on a loaded machine a runnable process may get no tick for a while).
+    double last = cpuSeconds(process.pid()) + cpuSeconds(server);
+    int quiet = 0;
+    while (quiet < 4 && since(launched) < 300) {
+        std::this_thread::sleep_for(125ms);
+        const double now = cpuSeconds(process.pid()) + cpuSeconds(server);
+        const bool sleeping = state(process.pid()) == 'S' && state(server) == 'S';
+        quiet = now - last < 0.015 && sleeping ? quiet + 1 : 0;
+        last = now;
+    }
+    f.settled = since(launched) - 0.5;
+    f.cpu = cpuSeconds(process.pid());
+    f.xcpu = cpuSeconds(server) - serverCpuBefore;
+    f.rss = rssMegabytes(process.pid());
+    f.sum = pssMegabytes(process.pid()) + pssMegabytes(server) - serverPssBefore;
+    const std::string rollup = procFile(process.pid(), "smaps_rollup");
+    f.anon = kilobyteLine(rollup, "Pss_Anon:");
+    f.shm = kilobyteLine(rollup, "Pss_Shmem:");
+
+    const unsigned long long switches = contextSwitches(process.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(gIdleSeconds));
+    f.wakeups = double(contextSwitches(process.pid()) - switches) / gIdleSeconds;
+
+    const auto quitting = Clock::now();
+    process.signal(SIGTERM);
+    if (!process.waitForExit(120s))
+        throw std::runtime_error("did not end within 120 s of SIGTERM");
+    f.quit = since(quitting);
+    return f;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+Figures medianOf(const std::vector<Figures> &runs)
+{
+    Figures m;
+    const auto of = [&](double Figures::*field) {
+        std::vector<double> v;
+        for (const Figures &f : runs)
+            v.push_back(f.*field);
+        return median(v);
+    };
+    for (double Figures::*field : {&Figures::first, &Figures::all, &Figures::settled, &Figures::cpu, &Figures::xcpu,
+                                   &Figures::rss, &Figures::sum, &Figures::anon, &Figures::shm, &Figures::wakeups,
+                                   &Figures::quit})
+        m.*field = of(field);
+    return m;
+}
+
+void printRow(const char *label, int notes, const Figures &f)
+{
+    std::printf("%-14s N=%-5d first %6.2f s  all %6.2f s  settled %6.2f s  cpu %5.2f s (%4.1f ms/note)  xcpu %5.2f s"
+                "  rss %7.1f MB  sum %7.1f MB (anon %6.1f, shm %6.1f)  wake %5.1f/s  quit %5.2f s\n",
+                label, notes, f.first, f.all, f.settled, f.cpu, 1000 * f.cpu / notes, f.xcpu, f.rss, f.sum, f.anon,
+                f.shm, f.wakeups, f.quit);
+    std::fflush(stdout);
+}
+
+std::string loadAverage()
+{
+    std::string text = readFile("/proc/loadavg");
+    return text.substr(0, text.find(' ', text.find(' ', text.find(' ') + 1) + 1));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<int> counts;
+    int rounds = 3;
+    bool mixed = true;
+    bool xpad = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
+            gIdleSeconds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--velnor") == 0 && i + 1 < argc)
+            gVelnor = argv[++i];
+        else if (std::strcmp(argv[i], "--also") == 0 && i + 1 < argc)
+            gOther = argv[++i];
+        else if (std::strcmp(argv[i], "--no-mixed") == 0)
+            mixed = false;
+        else if (std::strcmp(argv[i], "--no-xpad") == 0)
+            xpad = false;
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
+    if (counts.empty())
+        counts = {50, 200};
+    if (const auto missing = XSession::missingTools(); !missing.empty()) {
+        std::fprintf(stderr, "bench_vs_xpad: %s is missing\n", missing.front().c_str());
+        return 2;
+    }
+    if (xpad && !onPath("xpad")) {
+        std::printf("bench_vs_xpad: xpad is not installed; measuring Velnor alone (no ratios)\n");
+        xpad = false;
+    }
+    std::vector<Program> programs{Program::Velnor};
+    if (xpad)
+        programs.push_back(Program::Xpad);
+    if (mixed)
+        programs.push_back(Program::VelnorMixed);
+    if (!gOther.empty())
+        programs.push_back(Program::Other);
+
+    int failures = 0;
+    for (int notes : counts) {
+        std::map<Program, std::vector<Figures>> runs;
+        for (int round = 0; round < rounds; ++round)
+            for (Program program : programs) {
+                try {
+                    const std::string load = loadAverage();
+                    const Figures f = runOnce(program, notes);
+                    runs[program].push_back(f);
+                    std::printf("(load %s) ", load.c_str());
+                    printRow(nameOf(program), notes, f);
+                } catch (const std::exception &error) {
+                    std::fprintf(stderr, "%s N=%d: %s\n", nameOf(program), notes, error.what());
+                    ++failures;
+                }
+            }
+        std::printf("-- medians of %d rounds, N=%d:\n", rounds, notes);
+        for (Program program : programs)
+            if (!runs[program].empty())
+                printRow(nameOf(program), notes, medianOf(runs[program]));
+        const Figures v = medianOf(runs[Program::Velnor]);
+        if (xpad && !runs[Program::Xpad].empty() && !runs[Program::Velnor].empty()) {
+            const Figures x = medianOf(runs[Program::Xpad]);
+            std::printf("ratio velnor/xpad N=%d: first %.2f  all %.2f  settled %.2f  cpu %.2f  xcpu %.2f  rss %.2f"
+                        "  sum %.2f  quit %.2f\n",
+                        notes, v.first / x.first, v.all / x.all, v.settled / x.settled, v.cpu / x.cpu,
+                        v.xcpu / x.xcpu, v.rss / x.rss, v.sum / x.sum, v.quit / x.quit);
+        }
+        if (mixed && !runs[Program::VelnorMixed].empty() && !runs[Program::Velnor].empty()) {
+            const Figures m = medianOf(runs[Program::VelnorMixed]);
+            std::printf("ratio mixed/text N=%d: rss %.2f  sum %.2f\n", notes, m.rss / v.rss, m.sum / v.sum);
+        }
+        if (!runs[Program::Other].empty() && !runs[Program::Velnor].empty()) {
+            const Figures o = medianOf(runs[Program::Other]);
+            std::printf("ratio velnor/also N=%d: all %.2f  cpu %.2f  xcpu %.2f  rss %.2f  sum %.2f\n", notes,
+                        v.all / o.all, v.cpu / o.cpu, v.xcpu / o.xcpu, v.rss / o.rss, v.sum / o.sum);
+        }
+        std::fflush(stdout);
+    }
+    return failures ? 1 : 0;
+}
