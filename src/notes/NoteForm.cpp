@@ -364,10 +364,7 @@ void TNoteForm::EditNotes1Click(QObject *)
     TNoteEditor *editor = noteEditor();
     if (!editor)
         return;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->geometry().size() : QSize(editor->MainWidth(), editor->MainHeight());
-    editor->ShowEditor(QRect((size.width() - editor->MainWidth()) / 2, (size.height() - editor->MainHeight()) / 2,
-                             editor->MainWidth(), editor->MainHeight()));
+    editor->ShowEditor(centredRect(primaryScreenGeometry(), QSize(editor->MainWidth(), editor->MainHeight())));
 }
 
 void TNoteForm::Panel1MouseDown(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos)
