@@ -228,7 +228,8 @@ TEST_F(UpDownEditTest, RealErrorBoxTakingTheFocusKeepsTheTypedText)
     test::whenModalShows([&](QWidget *box) {
         if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
             reported = label->text();
-        boxHadFocus = !edit->hasFocus();
+        // The box is activated by the window system, a moment after it shows.
+        boxHadFocus = QTest::qWaitFor([&] { return !edit->hasFocus(); }, 10000);
         QTimer::singleShot(0, box, [box] { box->close(); });
     });
     pasteOver(QStringLiteral("99999999999"));
