@@ -287,8 +287,7 @@ void SoundPlayer::playOut(const PcmSound &sound, PcmStream &stream)
     while (done < total) {
         if (interrupted())
             return;
-        const long taken = stream.write(sound.samples.data() + done * sound.channels,
-                                             std::min(chunk, total - done));
+        const long taken = stream.write(sound.samples.data() + done * sound.channels, std::min(chunk, total - done));
         if (taken < 0)
             return;
         done += taken;

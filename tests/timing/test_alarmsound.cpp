@@ -358,7 +358,8 @@ TEST(SoundPlayer, DeviceForOneStreamIsFreedForTheNewSound)
     SoundPlayer player(device.opener());
 
     ASSERT_TRUE(player.play(chime));
-    ASSERT_TRUE(device.waitFor([&](const auto &s) { return !s.empty() && s[0]->written.size() == chime->samples.size(); }));
+    ASSERT_TRUE(
+        device.waitFor([&](const auto &s) { return !s.empty() && s[0]->written.size() == chime->samples.size(); }));
     ASSERT_TRUE(player.play(chime));
     device.setPending(0);
     player.waitUntilIdle();
@@ -422,7 +423,8 @@ TEST(SoundPlayer, EndsItsThreadWhileASoundPlays)
     {
         SoundPlayer player(device.opener());
         ASSERT_TRUE(player.play(chime));
-        ASSERT_TRUE(device.waitFor([&](const auto &s) { return !s.empty() && s[0]->written.size() == chime->samples.size(); }));
+        ASSERT_TRUE(
+        device.waitFor([&](const auto &s) { return !s.empty() && s[0]->written.size() == chime->samples.size(); }));
         EXPECT_TRUE(player.isPlaying());
     }
     EXPECT_TRUE(device.streams()[0]->closed);
