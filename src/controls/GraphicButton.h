@@ -43,6 +43,8 @@ TButtonLayout ButtonLayout(TLayout layout, QSize client, QSize glyphSize, bool w
 class TCustomGraphicButton : public QWidget
 {
     Q_OBJECT
+    // Language libraries set captions through this property.
+    Q_PROPERTY(QString caption READ Caption WRITE SetCaption)
 public:
     explicit TCustomGraphicButton(QWidget *parent = nullptr);
     ~TCustomGraphicButton() override;

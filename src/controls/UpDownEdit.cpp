@@ -14,6 +14,7 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Control characters other than carriage return pass (backspace, the
@@ -103,6 +104,9 @@ void TUpDownEdit::TextChanged()
 {
     if (!FUpDown)
         return;
+    // The error box of a number too large takes the focus while it reports:
+    // that is no leaving of the box, so its text must stay as typed.
+    const bool wasReporting = std::exchange(FReporting, true);
     // Called from inside QLineEdit: nothing may escape into Qt.
     runGuarded([this] {
         const std::int32_t number = StrToInt(CleanIntegerText(text()));
@@ -110,6 +114,7 @@ void TUpDownEdit::TextChanged()
         if (FOnChange)
             FOnChange(this);
     });
+    FReporting = wasReporting;
 }
 
 void TUpDownEdit::Paste(QClipboard::Mode mode)
@@ -158,7 +163,7 @@ void TUpDownEdit::focusOutEvent(QFocusEvent *event)
 {
     // A context menu takes the focus only for a moment; rewriting the text
     // then would drop the selection its Paste is meant to replace.
-    if (FUpDown && event->reason() != Qt::PopupFocusReason)
+    if (FUpDown && event->reason() != Qt::PopupFocusReason && !FReporting)
         ShowValue();
     QLineEdit::focusOutEvent(event);
 }

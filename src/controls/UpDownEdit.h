@@ -65,4 +65,5 @@ private:
 
     TUpDown *FUpDown = nullptr;
     TNotifyEvent FOnChange;
+    bool FReporting = false;
 };

@@ -106,12 +106,6 @@ auto guarded(Handler handler)
 {
     return [handler] { runGuarded(handler); };
 }
-
-QRect screenRect()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
 } // namespace
 
 const QString TMainForm::CloseQuestion2 = QStringLiteral(
@@ -266,8 +260,8 @@ void TMainForm::buildLayout()
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(FormatSettings().shortDateFormat);
     DateTimePicker1->setMinimumDate(QDate(1, 1, 1));
-    // A slimmer drop-down arrow leaves room for the whole date in the designed width.
-    DateTimePicker1->setStyleSheet(QStringLiteral("QDateEdit { padding-left: 0px; } QDateEdit::drop-down { width: 13px; }"));
+    DateTimePicker1->setStyleSheet(
+        QStringLiteral("QDateEdit { padding-left: 0px; } QDateEdit::drop-down { width: %1px; }").arg(DateArrowWidth));
     SpeedButton1 = speedButton(Panel2, arrow_down_bar, QRect(514, 258, 23, 28));
     DateTimePicker2 = new QTimeEdit(Panel2);
     DateTimePicker2->setGeometry(423, 287, 89, 26);
@@ -345,8 +339,7 @@ void TMainForm::FormCreate(QObject *)
         }
         ReadNotes(lines);
         if (!FNoteForms.empty()) {
-            const QRect screen = screenRect();
-            setGeometry(screen.width() / 2, screen.height() / 2, 0, 0);
+            setGeometry(centredRect(primaryScreenGeometry(), QSize(0, 0)));
             FOutOfSight = true;
         }
     } catch (const std::exception &error) {
@@ -359,10 +352,19 @@ void TMainForm::showAtStart()
 {
     if (FOutOfSight)
         return;
-    const QRect screen = screenRect();
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    move(centredRect(primaryScreenGeometry(), size()).topLeft());
     setSkipTaskbar(this);
     show();
+    takeKeyboard();
+}
+
+void TMainForm::takeKeyboard()
+{
+    // A frameless window is not always activated by the window manager;
+    // without this, typing would go nowhere until the user clicks.
+    raise();
+    activateWindow();
+    Edit1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TMainForm::FormCloseQuery()
@@ -461,8 +463,7 @@ void TMainForm::ShowEditor(const QRect &bounds)
     setGeometry(bounds);
     setSkipTaskbar(this);
     show();
-    raise();
-    activateWindow();
+    takeKeyboard();
 }
 
 void TMainForm::SetNoteForm(TNoteForm *note)

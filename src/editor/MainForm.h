@@ -155,6 +155,9 @@ public:
     void saveNotes();
 
     static const QString CloseQuestion2;
+    // The date picker's drop-down arrow: slim, so that a whole date with a
+    // four-digit year fits the designed width with room to spare.
+    static constexpr int DateArrowWidth = 10;
     static const QString CloseQuestion3;
 
 Q_SIGNALS:
@@ -166,6 +169,8 @@ protected:
 
 private:
     void buildLayout();
+    // Activates the editor with the keyboard focus in "Name:".
+    void takeKeyboard();
     void ReadNotes(const TStringList &lines);
     void WriteNotes(TStringList &lines);
     QStringList currentLines() const;

@@ -53,10 +53,7 @@ void showEditorCentred()
     TNoteEditor *editor = noteEditor();
     if (!editor)
         return;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->geometry().size() : QSize(editor->MainWidth(), editor->MainHeight());
-    editor->ShowEditor(QRect((size.width() - editor->MainWidth()) / 2, (size.height() - editor->MainHeight()) / 2,
-                             editor->MainWidth(), editor->MainHeight()));
+    editor->ShowEditor(centredRect(primaryScreenGeometry(), QSize(editor->MainWidth(), editor->MainHeight())));
 }
 
 // One context menu for all notes: it does not depend on the note it opens on.

@@ -4,12 +4,32 @@
 #include "platform/MessageBox.h"
 #include "platform/WindowTraits.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+// Velnor speaks German whatever the user's locale, and so must the dialogs
+// and the calendar that Qt draws for it.
+void speakGerman(QCoreApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto *qtTexts = new QTranslator(&app);
+    if (qtTexts->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    else
+        delete qtTexts;
+}
+} // namespace
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Velnor"));
     setApplicationVersion(QStringLiteral(VELNOR_VERSION_TEXT));
     setStyle(QStringLiteral("Fusion"));
+    speakGerman(*this);
     setQuitOnLastWindowClosed(false);
     watchWindowPlacement();
 }

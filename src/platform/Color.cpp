@@ -10,7 +10,7 @@ struct SystemRole
     QPalette::ColorRole role;
 };
 
-// Windows colour index -> palette role of the Fusion style.
+// System colour index (as stored in colour values) -> palette role of the Fusion style.
 SystemRole systemRole(int index)
 {
     using P = QPalette;

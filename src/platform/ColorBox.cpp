@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 
 namespace {
 struct NamedColor
@@ -64,6 +65,20 @@ const NamedColor kColors[] = {
     {clWindowText, "Fenstertext"},
 };
 
+// Fusion opens a combo box as a menu over the whole list, ignoring
+// maxVisibleItems; the colour list is too long for that.
+class ScrollingPopupStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 QPixmap swatch(TColor color)
 {
     QPixmap pixmap(16, 12);
@@ -78,6 +93,10 @@ QPixmap swatch(TColor color)
 TColorBox::TColorBox(QWidget *parent)
     : QComboBox(parent)
 {
+    auto *popupStyle = new ScrollingPopupStyle;
+    popupStyle->setParent(this);
+    setStyle(popupStyle);
+    setMaxVisibleItems(VisibleRows);
     setIconSize(QSize(16, 12));
     for (const NamedColor &c : kColors)
         addItem(QIcon(swatch(c.color)), QString::fromUtf8(c.name), QVariant::fromValue<qint32>(c.color));

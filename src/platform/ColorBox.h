@@ -19,5 +19,8 @@ public:
     // A colour that is not in the list leaves no selection.
     void SetSelected(TColor color);
 
+    // Rows the open list shows at once; the rest scroll.
+    static constexpr int VisibleRows = 16;
+
     static constexpr TColor NoSelection = static_cast<TColor>(0xFF000000u);
 };

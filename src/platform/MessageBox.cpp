@@ -1,14 +1,74 @@
 #include "platform/MessageBox.h"
 
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 MessageAnswerer *gAnswerer = nullptr;
 
+// A question without a way out: Qt would make a lone "Nein" the escape
+// button, so Escape and the title bar's close would answer it.
+class TMessageBox final : public QMessageBox
+{
+public:
+    explicit TMessageBox(QWidget *owner)
+        : QMessageBox(owner)
+    {
+        // A dialog with a close button only; a plain window manager would
+        // otherwise add minimise and maximise.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowCloseButtonHint);
+    }
+
+    bool FMustAnswer = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (FMustAnswer && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (FMustAnswer && !clickedButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
+// Qt keeps an indent before the text even without an icon; a box without
+// one starts its text at the left margin.
+void dropIconIndent(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !text)
+        return;
+    const int index = grid->indexOf(text);
+    if (index < 0)
+        return;
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    for (int i = grid->count() - 1; i >= 0; --i) {
+        if (grid->itemAt(i)->spacerItem())
+            delete grid->takeAt(i);
+    }
+    grid->removeWidget(text);
+    grid->addWidget(text, row, 0, rowSpan, column + columnSpan);
+}
+
 MsgResult showRealBox(QWidget *owner, const MessageRequest &request)
 {
-    QMessageBox box(owner);
+    TMessageBox box(owner);
     box.setWindowTitle(request.caption);
     box.setText(request.text);
     switch (request.icon) {
@@ -26,7 +86,7 @@ MsgResult showRealBox(QWidget *owner, const MessageRequest &request)
     case MsgButtons::YesNo:
         yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
-        // No escape: the question must be answered with one of the two.
+        box.FMustAnswer = true;
         break;
     case MsgButtons::YesNoCancel:
         yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
@@ -37,6 +97,8 @@ MsgResult showRealBox(QWidget *owner, const MessageRequest &request)
     }
     if (yes)
         box.setDefaultButton(qobject_cast<QPushButton *>(yes));
+    if (request.icon == MsgIcon::None)
+        dropIconIndent(box);
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     if (clicked && clicked == yes)

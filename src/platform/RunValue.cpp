@@ -56,6 +56,17 @@ QString unescapeString(const QString &value)
     return out;
 }
 
+// Desktop entries spell booleans "true" and "false"; GLib also reads 1 and 0.
+bool isTrue(const QString &value)
+{
+    return value == QLatin1String("true") || value == QLatin1String("1");
+}
+
+bool isFalse(const QString &value)
+{
+    return value == QLatin1String("false") || value == QLatin1String("0");
+}
+
 QString execValue(const QString &fileName, bool &ok)
 {
     ok = false;
@@ -68,6 +79,9 @@ QString execValue(const QString &fileName, bool &ok)
     if (decode.hasError() || text.contains(QChar(0)))
         return {};
     bool inMainGroup = false;
+    bool hasExec = false;
+    bool disabled = false;
+    QString exec;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
@@ -79,12 +93,22 @@ QString execValue(const QString &fileName, bool &ok)
         if (!inMainGroup)
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || line.left(eq).trimmed() != QLatin1String("Exec"))
+        if (eq < 0)
             continue;
-        ok = true;
-        return unescapeString(line.mid(eq + 1).trimmed());
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Exec") && !hasExec) {
+            hasExec = true;
+            exec = unescapeString(value);
+        } else if (key == QLatin1String("Hidden") && isTrue(value)) {
+            disabled = true;
+        } else if (key == QLatin1String("X-GNOME-Autostart-enabled") && isFalse(value)) {
+            disabled = true;
+        }
     }
-    return {};
+    // A desktop that switched the entry off starts nothing: it is no entry.
+    ok = hasExec && !disabled;
+    return ok ? exec : QString();
 }
 
 } // namespace

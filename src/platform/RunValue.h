@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Start with the system. The Windows Run value of a name becomes the XDG
+// Start with the system. The run value of a name is the XDG
 // autostart entry $XDG_CONFIG_HOME/autostart/<name>.desktop; its Exec line
 // holds the value, quoted and escaped by the Desktop Entry rules.
 
@@ -10,9 +10,11 @@ QString autostartEntryPath(const QString &name);
 
 // The registered command: the one argument of the Exec line unquoted, or
 // the Exec line as it stands when it holds more than one argument. The
-// default when there is no entry or it cannot be read as text.
+// default when there is no entry, it cannot be read as text, or the desktop
+// switched it off (Hidden=true, X-GNOME-Autostart-enabled=false).
 QString ReadRunValue(const QString &name, const QString &defaultValue);
-// Writes the entry, creating the autostart folder when missing. Raises
+// Writes an enabled entry over any old one, creating the autostart folder
+// when missing. Raises
 // ERegistryException "Fehler beim Setzen der Daten für '<name>'".
 void WriteRunValue(const QString &name, const QString &value);
 // Removes the entry; nothing happens when there is none.

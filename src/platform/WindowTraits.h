@@ -1,6 +1,16 @@
 #pragma once
 
+#include <QRect>
+
 class QWidget;
+
+// The primary screen's whole area in desktop coordinates; a second monitor
+// left of or above it gives it a non-zero origin.
+QRect primaryScreenGeometry();
+
+// A rectangle of the given size centred in area (halves rounded towards
+// area's top-left corner).
+QRect centredRect(const QRect &area, const QSize &size);
 
 // Keeps a top-level window out of the taskbar and the pager. X11 lists a
 // tool window in the taskbar unless told, so the state is set on the

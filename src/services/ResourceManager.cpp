@@ -34,5 +34,7 @@ QString TResourceManager::GetResourceStr(std::int32_t ResID) const
     if (count <= 0)
         return QString();
     // A library that claims more than the buffer holds gets the buffer, never what lies beyond.
-    return QString::fromUtf16(buffer.data(), std::min(count, BufferSize));
+    // Copied as they are: fromUtf16 would drop a leading U+FEFF and byte-swap
+    // a text that starts with U+FFFE.
+    return QString(reinterpret_cast<const QChar *>(buffer.data()), std::min(count, BufferSize));
 }

@@ -110,7 +110,7 @@ QString RemoveFileExt(const QString &name)
         const QChar c = name.at(i);
         if (c == QLatin1Char('.'))
             return name.left(i);
-        // "/" separates folders on Linux as "\" does on Windows.
+        // Paths from files written on Windows separate folders with "\".
         if (c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('/'))
             break;
     }

@@ -202,23 +202,14 @@ bool SoundPlayer::play(std::shared_ptr<const PcmSound> sound)
 {
     if (!sound || sound->frames() <= 0)
         return false;
-    std::unique_ptr<PcmStream> stream = FOpener(sound->channels, sound->sampleRate);
-    if (!stream && isPlaying()) {
-        // A device that plays one stream at a time is still held by the
-        // sound this call replaces.
-        stop();
-        waitUntilIdle();
-        stream = FOpener(sound->channels, sound->sampleRate);
-    }
-    if (!stream)
-        return false;
-
-    Job replaced; // closed outside the lock
+    // The device is opened by the worker: a slow sound server must never
+    // stall the caller, which is the user interface.
+    std::shared_ptr<const PcmSound> replaced; // released outside the lock
     {
         std::lock_guard lock(FMutex);
         if (!FWorker.joinable())
             FWorker = std::thread([this] { run(); });
-        replaced = std::exchange(FNext, Job{std::move(sound), std::move(stream)});
+        replaced = std::exchange(FNext, std::move(sound));
         FInterrupt = true;
     }
     FWake.notify_all();
@@ -227,10 +218,10 @@ bool SoundPlayer::play(std::shared_ptr<const PcmSound> sound)
 
 void SoundPlayer::stop()
 {
-    Job dropped;
+    std::shared_ptr<const PcmSound> dropped;
     {
         std::lock_guard lock(FMutex);
-        dropped = std::exchange(FNext, Job{});
+        dropped = std::exchange(FNext, nullptr);
         FInterrupt = true;
     }
     FWake.notify_all();
@@ -239,13 +230,13 @@ void SoundPlayer::stop()
 bool SoundPlayer::isPlaying() const
 {
     std::lock_guard lock(FMutex);
-    return FBusy || FNext.stream;
+    return FBusy || FNext;
 }
 
 void SoundPlayer::waitUntilIdle()
 {
     std::unique_lock lock(FMutex);
-    FIdle.wait(lock, [this] { return !FBusy && !FNext.stream; });
+    FIdle.wait(lock, [this] { return !FBusy && !FNext; });
 }
 
 bool SoundPlayer::interrupted() const
@@ -254,30 +245,41 @@ bool SoundPlayer::interrupted() const
     return FInterrupt;
 }
 
+bool SoundPlayer::deviceFailed() const
+{
+    std::lock_guard lock(FMutex);
+    return FDeviceFailed;
+}
+
 void SoundPlayer::run()
 {
     std::unique_lock lock(FMutex);
     for (;;) {
-        FWake.wait(lock, [this] { return FQuit || FNext.stream; });
+        FWake.wait(lock, [this] { return FQuit || FNext; });
         if (FQuit)
             break;
-        Job job = std::exchange(FNext, Job{});
+        std::shared_ptr<const PcmSound> sound = std::exchange(FNext, nullptr);
         FInterrupt = false;
         FBusy = true;
         lock.unlock();
-        playOut(job);
-        job = Job{};
+        // The previous sound's stream is closed by now, so a device that
+        // plays one stream at a time is free for this one.
+        std::unique_ptr<PcmStream> stream = FOpener(sound->channels, sound->sampleRate);
+        const bool opened = stream != nullptr;
+        if (stream)
+            playOut(*sound, *stream);
+        stream.reset();
         lock.lock();
+        FDeviceFailed = !opened;
         FBusy = false;
         FIdle.notify_all();
     }
-    Job dropped = std::exchange(FNext, Job{});
+    FNext = nullptr;
     FIdle.notify_all();
 }
 
-void SoundPlayer::playOut(const Job &job)
+void SoundPlayer::playOut(const PcmSound &sound, PcmStream &stream)
 {
-    const PcmSound &sound = *job.sound;
     const long total = sound.frames();
     // Writes of 20 ms keep the worker quick to notice a newer sound.
     const long chunk = std::max(1, sound.sampleRate / 50);
@@ -285,8 +287,7 @@ void SoundPlayer::playOut(const Job &job)
     while (done < total) {
         if (interrupted())
             return;
-        const long taken = job.stream->write(sound.samples.data() + done * sound.channels,
-                                             std::min(chunk, total - done));
+        const long taken = stream.write(sound.samples.data() + done * sound.channels, std::min(chunk, total - done));
         if (taken < 0)
             return;
         done += taken;
@@ -295,7 +296,7 @@ void SoundPlayer::playOut(const Job &job)
     // Let the device play what it still holds; a newer sound or the end of
     // the program cuts this short. A device that never reports the end is
     // given up after the time its queue should have taken.
-    long pending = job.stream->pendingFrames();
+    long pending = stream.pendingFrames();
     const auto giveUp = std::chrono::steady_clock::now()
         + std::chrono::milliseconds(pending * 1000 / sound.sampleRate + 1000);
     while (pending > 0 && std::chrono::steady_clock::now() < giveUp) {
@@ -304,6 +305,6 @@ void SoundPlayer::playOut(const Job &job)
         if (FWake.wait_for(lock, slice, [this] { return FInterrupt; }))
             return;
         lock.unlock();
-        pending = job.stream->pendingFrames();
+        pending = stream.pendingFrames();
     }
 }

@@ -44,8 +44,9 @@ using PcmOpener = std::function<std::unique_ptr<PcmStream>(int channels, int sam
 // there is no usable device. ALSA's own messages are never printed.
 std::unique_ptr<PcmStream> openDefaultPcm(int channels, int sampleRate);
 
-// Plays one sound at a time on a worker thread of its own. play() returns at
-// once; a sound started while another plays stops it.
+// Plays one sound at a time on a worker thread of its own, which also opens
+// and sets up the device. play() returns at once; a sound started while
+// another plays stops it.
 class SoundPlayer
 {
 public:
@@ -54,31 +55,28 @@ public:
     SoundPlayer(const SoundPlayer &) = delete;
     SoundPlayer &operator=(const SoundPlayer &) = delete;
 
-    // True when the device took the sound and playback has started.
+    // True when the sound was handed to the worker (false only for no sound).
     bool play(std::shared_ptr<const PcmSound> sound);
     void stop();
     bool isPlaying() const;
     // Blocks until nothing plays (also for tests that read what was played).
     void waitUntilIdle();
+    // Whether the device could not be opened for the last sound taken up.
+    bool deviceFailed() const;
 
 private:
-    struct Job
-    {
-        std::shared_ptr<const PcmSound> sound;
-        std::unique_ptr<PcmStream> stream;
-    };
-
     void run();
-    void playOut(const Job &job);
+    void playOut(const PcmSound &sound, PcmStream &stream);
     bool interrupted() const;
 
     PcmOpener FOpener;
     mutable std::mutex FMutex;
     std::condition_variable FWake;
     std::condition_variable FIdle;
-    Job FNext;
+    std::shared_ptr<const PcmSound> FNext;
     bool FBusy = false;
     bool FInterrupt = false;
     bool FQuit = false;
+    bool FDeviceFailed = false;
     std::thread FWorker;
 };

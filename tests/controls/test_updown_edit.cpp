@@ -2,11 +2,13 @@
 
 #include "controls/UpDown.h"
 #include "controls/UpDownEdit.h"
+#include "support/RealDialogs.h"
 #include "support/ScriptedAnswerer.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -209,6 +211,37 @@ TEST_F(UpDownEditTest, NumberBeyond32BitsIsReportedAndKeepsTheValue)
     EXPECT_EQ(edit->text(), QStringLiteral("99999999999"));
     EXPECT_EQ(edit->Value(), 5);
     EXPECT_TRUE(changes.isEmpty());
+    loseFocus();
+    EXPECT_EQ(edit->text(), QStringLiteral("5"));
+    EXPECT_EQ(changes, QList<int>{5});
+}
+
+// The real error box takes the focus from the box while it reports; that is
+// no leaving of the box.
+TEST_F(UpDownEditTest, RealErrorBoxTakingTheFocusKeepsTheTypedText)
+{
+    test::RealDialogs real;
+    edit->SetValue(5);
+    changes.clear();
+    QString reported;
+    bool boxHadFocus = false;
+    test::whenModalShows([&](QWidget *box) {
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            reported = label->text();
+        // The box is activated by the window system, a moment after it shows.
+        boxHadFocus = QTest::qWaitFor([&] { return !edit->hasFocus(); }, 10000);
+        QTimer::singleShot(0, box, [box] { box->close(); });
+    });
+    pasteOver(QStringLiteral("99999999999"));
+    EXPECT_EQ(reported, QStringLiteral("'99999999999' ist kein gültiger Integerwert."));
+    EXPECT_TRUE(boxHadFocus);
+    EXPECT_EQ(edit->text(), QStringLiteral("99999999999"));
+    EXPECT_EQ(edit->Value(), 5);
+    EXPECT_TRUE(changes.isEmpty());
+    // Leaving the box afterwards still brings the text in line.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
     loseFocus();
     EXPECT_EQ(edit->text(), QStringLiteral("5"));
     EXPECT_EQ(changes, QList<int>{5});

@@ -316,6 +316,23 @@ TEST_F(EditorTest, AutostartTick)
     close();
 }
 
+TEST_F(EditorTest, SwitchedOffAutostartIsUntickedAndTickingEnablesIt)
+{
+    const QByteArray exe = executablePath().toUtf8();
+    const QByteArray switches[] = {"Hidden=true\n", "X-GNOME-Autostart-enabled=false\n"};
+    for (const QByteArray &off : switches) {
+        SCOPED_TRACE(off.toStdString());
+        dir.write(q("config/autostart/Velnor.desktop"), "[Desktop Entry]\nExec=\"" + exe + "\"\n" + off);
+        TMainForm &f = open();
+        EXPECT_FALSE(f.AutoStartCheck->isChecked());
+        f.AutoStartCheck->click();
+        EXPECT_TRUE(f.AutoStartCheck->isChecked());
+        EXPECT_EQ(ReadRunValue(q("Velnor"), QString()), executablePath());
+        EXPECT_FALSE(dir.read(q("config/autostart/Velnor.desktop")).contains(off));
+        close();
+    }
+}
+
 TEST_F(EditorTest, AutostartClickWritesAndDeletes)
 {
     TMainForm &f = open();

@@ -169,12 +169,14 @@ const BrokenCase kBrokenCases[] = {
     {"truncated_png", "x.png",
      [] { return halfOf(test::encodePicture(test::photoLikePicture({64, 64}), "PNG", 0)); },
      "read beyond end of data"},
+    // Qt's own messages come in German, as the whole program speaks German.
     {"png_named_bmp", "x.bmp", [] { return test::encodePicture(test::solidPicture(Qt::red), "PNG"); },
-     "Unable to read image data"},
+     "Die Bilddaten konnten nicht gelesen werden"},
     {"png_named_gif", "x.gif", [] { return test::encodePicture(test::solidPicture(Qt::red), "PNG"); },
-     "Unable to read image data"},
-    {"garbage_tiff", "x.tif", [] { return QByteArray("not a tiff at all"); }, "Unable to read image data"},
-    {"empty_icon", "x.ico", [] { return QByteArray(); }, "Unable to read image data"},
+     "Die Bilddaten konnten nicht gelesen werden"},
+    {"garbage_tiff", "x.tif", [] { return QByteArray("not a tiff at all"); },
+     "Die Bilddaten konnten nicht gelesen werden"},
+    {"empty_icon", "x.ico", [] { return QByteArray(); }, "Die Bilddaten konnten nicht gelesen werden"},
 };
 
 void PrintTo(const BrokenCase &c, std::ostream *os)

@@ -121,6 +121,41 @@ TEST_F(RunValueTest, EntriesThatDoNotHoldOnePath)
     }
 }
 
+TEST_F(RunValueTest, SwitchedOffEntriesCountAsNone)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        const char *value;
+    } cases[] = {
+        {"hidden", "[Desktop Entry]\nExec=/opt/velnor\nHidden=true\n", "dflt"},
+        {"hidden_before_exec", "[Desktop Entry]\nHidden=true\nExec=/opt/velnor\n", "dflt"},
+        {"gnome_disabled", "[Desktop Entry]\nExec=/opt/velnor\nX-GNOME-Autostart-enabled=false\n", "dflt"},
+        {"gnome_disabled_as_zero", "[Desktop Entry]\nExec=/opt/velnor\nX-GNOME-Autostart-enabled=0\n", "dflt"},
+        {"not_hidden", "[Desktop Entry]\nExec=/opt/velnor\nHidden=false\n", "/opt/velnor"},
+        {"gnome_enabled", "[Desktop Entry]\nExec=/opt/velnor\nX-GNOME-Autostart-enabled=true\n", "/opt/velnor"},
+        {"switch_in_other_group", "[Desktop Entry]\nExec=/opt/velnor\n[Desktop Action x]\nHidden=true\n",
+         "/opt/velnor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        config.write(q("autostart/Velnor.desktop"), c.content);
+        EXPECT_EQ(ReadRunValue(q("Velnor"), q("dflt")), q(c.value));
+    }
+}
+
+TEST_F(RunValueTest, WritingOverASwitchedOffEntryEnablesIt)
+{
+    config.write(q("autostart/Velnor.desktop"),
+                 "[Desktop Entry]\nExec=/old\nHidden=true\nX-GNOME-Autostart-enabled=false\n");
+    WriteRunValue(q("Velnor"), q("/opt/velnor"));
+    const QByteArray text = config.read(q("autostart/Velnor.desktop"));
+    EXPECT_FALSE(text.contains("Hidden=true"));
+    EXPECT_FALSE(text.contains("X-GNOME-Autostart-enabled=false"));
+    EXPECT_EQ(ReadRunValue(q("Velnor"), q("dflt")), q("/opt/velnor"));
+}
+
 TEST_F(RunValueTest, EntryThatIsAFolderCountsAsNone)
 {
     QDir().mkpath(entry());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestLibraries.h"
+#include "controls/GraphicButton.h"
+#include "platform/Panel.h"
 #include "platform/Tag.h"
 #include "services/AppGlobals.h"
 #include "services/LanguageManager.h"
@@ -91,6 +93,8 @@ TEST_F(LanguageTest, TheLibrarysTextsFollowTheCallContract)
         {"utf16_with_surrogates", 6, QStringLiteral("Grüße \U0001F600")},
         {"capacity_passed_is_4096", 7, QStringLiteral("4096")},
         {"signed_id", -10302, QStringLiteral("negative id")},
+        {"leading_byte_order_mark_is_kept", 8, QStringLiteral("\uFEFFmit Marke")},
+        {"leading_swapped_mark_is_kept_unswapped", 9, QStringLiteral("\uFFFEvertauscht")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,41 +163,6 @@ TEST_F(LanguageTest, ManagersShareTheLanguageAndOnlyTheWrittenOneFires)
     EXPECT_EQ(otherChanges, 1);
     EXPECT_EQ(ownChanges, 0);
 }
-
-// Stand-ins for the program's own controls, meeting the caption contract of
-// SetStringResources in the ways its header names: the graphic button through
-// an invokable SetCaption, the panel through a declared "caption" property.
-class TCustomGraphicButton : public QWidget
-{
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    QString Caption() const { return FCaption; }
-    Q_INVOKABLE void SetCaption(const QString &value) { FCaption = value; }
-
-private:
-    QString FCaption;
-};
-
-class TGraphicButton : public TCustomGraphicButton
-{
-    Q_OBJECT
-public:
-    using TCustomGraphicButton::TCustomGraphicButton;
-};
-
-class TPanel : public QWidget
-{
-    Q_OBJECT
-    Q_PROPERTY(QString caption READ Caption WRITE SetCaption)
-public:
-    using QWidget::QWidget;
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString &value) { FCaption = value; }
-
-private:
-    QString FCaption;
-};
 
 class StringResourcesTest : public LanguageTest
 {
@@ -310,4 +279,3 @@ TEST(ServiceUnitsTest, StartCreatesTheManagersAndEndEmptiesTheUser)
 
 } // namespace
 
-#include "test_languagemanager.moc"

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -357,7 +358,8 @@ TEST(SoundPlayer, DeviceForOneStreamIsFreedForTheNewSound)
     SoundPlayer player(device.opener());
 
     ASSERT_TRUE(player.play(chime));
-    ASSERT_TRUE(device.waitFor([&](const auto &s) { return s[0]->written.size() == chime->samples.size(); }));
+    ASSERT_TRUE(
+        device.waitFor([&](const auto &s) { return !s.empty() && s[0]->written.size() == chime->samples.size(); }));
     ASSERT_TRUE(player.play(chime));
     device.setPending(0);
     player.waitUntilIdle();
@@ -368,12 +370,49 @@ TEST(SoundPlayer, DeviceForOneStreamIsFreedForTheNewSound)
     EXPECT_EQ(streams[1]->written, chime->samples);
 }
 
-TEST(SoundPlayer, NoDeviceOrNoSoundIsFalse)
+TEST(SoundPlayer, NoSoundIsFalseAndNoDeviceIsReportedByTheWorker)
 {
     SoundPlayer player([](int, int) { return std::unique_ptr<PcmStream>(); });
-    EXPECT_FALSE(player.play(decodeWave(chimeBytes())));
     EXPECT_FALSE(player.play(nullptr));
     EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(player.play(decodeWave(chimeBytes())));
+    player.waitUntilIdle();
+    EXPECT_TRUE(player.deviceFailed());
+    EXPECT_FALSE(player.isPlaying());
+}
+
+// A sound server that is slow to answer holds up the worker, never the caller.
+TEST(SoundPlayer, TheDeviceIsOpenedOnTheWorkerAndPlayReturnsAtOnce)
+{
+    const auto chime = decodeWave(chimeBytes());
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool opening = false, answer = false;
+    std::thread::id openedOn;
+    FakeDevice device;
+    const PcmOpener fast = device.opener();
+    SoundPlayer player([&](int channels, int rate) {
+        std::unique_lock lock(mutex);
+        openedOn = std::this_thread::get_id();
+        opening = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return answer; });
+        return fast(channels, rate);
+    });
+
+    ASSERT_TRUE(player.play(chime)); // returns although the device has not answered
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return opening; }));
+        EXPECT_NE(openedOn, std::this_thread::get_id());
+        EXPECT_TRUE(player.isPlaying());
+        answer = true;
+        changed.notify_all();
+    }
+    player.waitUntilIdle();
+    EXPECT_FALSE(player.deviceFailed());
+    ASSERT_EQ(device.streams().size(), 1u);
+    EXPECT_EQ(device.streams()[0]->written, chime->samples);
 }
 
 TEST(SoundPlayer, EndsItsThreadWhileASoundPlays)
@@ -384,7 +423,8 @@ TEST(SoundPlayer, EndsItsThreadWhileASoundPlays)
     {
         SoundPlayer player(device.opener());
         ASSERT_TRUE(player.play(chime));
-        ASSERT_TRUE(device.waitFor([&](const auto &s) { return s[0]->written.size() == chime->samples.size(); }));
+        ASSERT_TRUE(
+        device.waitFor([&](const auto &s) { return !s.empty() && s[0]->written.size() == chime->samples.size(); }));
         EXPECT_TRUE(player.isPlaying());
     }
     EXPECT_TRUE(device.streams()[0]->closed);
@@ -405,6 +445,7 @@ TEST_F(AlsaFileDevice, PlaysTheChimeFramesIntoTheDevice)
 {
     ASSERT_TRUE(PlayResourceSound(QStringLiteral("SOUND")));
     resourceSoundPlayer().waitUntilIdle();
+    EXPECT_FALSE(resourceSoundPlayer().deviceFailed());
     const QByteArray frames = captured();
     EXPECT_EQ(frames.size(), kChimeFrames * 4);
     EXPECT_TRUE(frames == chimeBytes().mid(kHeaderBytes));
@@ -442,7 +483,7 @@ TEST_F(AlsaFileDevice, AnyWaveTheLibraryReadsPlays)
     EXPECT_EQ(captured().size(), 800 * 2);
 }
 
-TEST_F(AlsaFileDevice, NoSoundDeviceIsFalseAndPrintsNothing)
+TEST_F(AlsaFileDevice, NoSoundDeviceIsReportedByThePlayerAndPrintsNothing)
 {
     useConfig("pcm.!default { type hw; card 97 }\n");
     const QString errors = FHome.file(QStringLiteral("stderr.txt"));
@@ -451,12 +492,13 @@ TEST_F(AlsaFileDevice, NoSoundDeviceIsFalseAndPrintsNothing)
     ASSERT_GE(file, 0);
     ::dup2(file, STDERR_FILENO);
     ::close(file);
-    const bool played = PlayResourceSound(QStringLiteral("SOUND"));
+    const bool handedOver = PlayResourceSound(QStringLiteral("SOUND"));
     resourceSoundPlayer().waitUntilIdle();
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
 
-    EXPECT_FALSE(played);
+    EXPECT_TRUE(handedOver);
+    EXPECT_TRUE(resourceSoundPlayer().deviceFailed());
     EXPECT_EQ(FHome.read(QStringLiteral("stderr.txt")), QByteArray());
 }
 

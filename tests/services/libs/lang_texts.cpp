@@ -61,6 +61,10 @@ extern "C" __attribute__((visibility("default"))) std::int32_t GetResStr(std::in
         return size;
     case 6: // umlauts and a character outside the basic plane
         return put(u"Grüße \U0001F600", buffer, size);
+    case 8: // starts with a byte-order mark
+        return put(u"\uFEFFmit Marke", buffer, size);
+    case 9: // starts with a swapped byte-order mark
+        return put(u"\uFFFEvertauscht", buffer, size);
     case 7: // the capacity the caller passed
         return put(number(size), buffer, size);
     case -10302:
