@@ -14,6 +14,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/FileVersion.h"
 #include "platform/Image.h"
+#include "platform/MessageBox.h"
 #include "platform/PageControl.h"
 #include "platform/Panel.h"
 #include "platform/RunValue.h"
@@ -25,9 +26,11 @@
 #include "store/Table.h"
 #include "store/Utils.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -36,6 +39,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -317,6 +321,12 @@ void TMainForm::FormCreate(QObject *)
         TabSheet2Resize();
 
         TStringList lines;
+        QList<qsizetype> nulLines;
+        // Told after the notes are read, whatever happens to them.
+        const auto tellNuls = qScopeGuard([&] {
+            if (!nulLines.isEmpty())
+                tellNulsRead(nulLines);
+        });
         if (QFileInfo::exists(FNotesFile)) {
             try {
                 FOriginalBytes = readFileBytes(FNotesFile);
@@ -327,6 +337,7 @@ void TMainForm::FormCreate(QObject *)
             }
             FOriginalExisted = true;
             lines.SetText(decodeTextFile(FOriginalBytes));
+            nulLines = blankNuls(lines);
         }
         ReadNotes(lines);
         if (!FNoteForms.empty()) {
@@ -372,13 +383,45 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    QCoreApplication::quit();
+    // exit, not quit: quit would first close every note window one by one,
+    // which takes minutes with thousands of notes.
+    QCoreApplication::exit(0);
 }
 
 void TMainForm::endSession()
 {
+    if (FSessionEnded)
+        return;
     FSessionEnding = true;
-    close();
+    FSessionEnded = true;
+    FSaveTimer.stop();
+    // Nobody is left to answer a box: what would be asked or reported now
+    // goes to standard error, and the boxes already open are closed.
+    setMessagesToStandardError(true);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    try {
+        saveNotes();
+    } catch (const std::exception &error) {
+        reportException(error);
+    }
+    // Leaves every event loop, also that of a dialog still running.
+    QCoreApplication::exit(0);
+}
+
+void TMainForm::commitSessionData()
+{
+    FSaveTimer.stop();
+    // The session manager waits for this answer: a failure must not wait for OK.
+    const bool wasQuiet = setMessagesToStandardError(true);
+    try {
+        saveNotes();
+    } catch (const std::exception &error) {
+        reportException(error);
+    }
+    setMessagesToStandardError(wasQuiet);
 }
 
 void TMainForm::Button4Click(QObject *)

@@ -8,6 +8,8 @@
 #include "platform/TerminationSignals.h"
 #include "services/AppGlobals.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLockFile>
 #include <QSessionManager>
 
@@ -35,6 +37,27 @@ void tellAlreadyRunning()
 }
 } // namespace
 
+SessionEnd::SessionEnd(QGuiApplication &app, TMainForm &editor)
+    : QObject(&editor)
+    , FEditor(editor)
+{
+    // The save request comes before a logout the user may still cancel.
+    connect(&app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { FEditor.commitSessionData(); });
+    app.installEventFilter(this);
+}
+
+bool SessionEnd::eventFilter(QObject *watched, QEvent *event)
+{
+    // The program leaves through exit(); a quit comes from outside (the
+    // session manager's end, the platform's termination) and would close
+    // every window in turn and wait for the close question.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        FEditor.endSession();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 int runVelnor(int argc, char **argv)
 {
     preferXcbUnderWayland();
@@ -57,9 +80,7 @@ int runVelnor(int argc, char **argv)
         TMainForm editor(notesFile);
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::received, &editor, [&editor](int) { editor.endSession(); });
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, &editor, [&editor](QSessionManager &) {
-            editor.endSession();
-        });
+        SessionEnd sessionEnd(app, editor);
         editor.showAtStart();
         result = app.exec();
     }

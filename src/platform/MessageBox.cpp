@@ -3,8 +3,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace {
 MessageAnswerer *gAnswerer = nullptr;
+bool gToStandardError = false;
+
+MsgResult closedBoxAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::YesNoCancel: return MsgResult::Cancel;
+    }
+    return MsgResult::Cancel;
+}
 
 MsgResult showRealBox(QWidget *owner, const MessageRequest &request)
 {
@@ -58,8 +71,23 @@ MessageAnswerer *setMessageAnswerer(MessageAnswerer *answerer)
     return previous;
 }
 
+bool setMessagesToStandardError(bool on)
+{
+    const bool previous = gToStandardError;
+    gToStandardError = on;
+    return previous;
+}
+
 MsgResult showMessage(QWidget *owner, const MessageRequest &request)
 {
+    if (gToStandardError) {
+        QString text = request.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        const QByteArray line = (request.caption + QLatin1String(": ") + text + QLatin1Char('\n')).toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        return closedBoxAnswer(request.buttons);
+    }
     if (gAnswerer)
         return gAnswerer->answer(owner, request);
     return showRealBox(owner, request);
