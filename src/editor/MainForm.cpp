@@ -30,7 +30,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -398,10 +397,7 @@ void TMainForm::endSession()
     // Nobody is left to answer a box: what would be asked or reported now
     // goes to standard error, and the boxes already open are closed.
     setMessagesToStandardError(true);
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
-            dialog->reject();
-    }
+    closeOpenDialogs();
     try {
         saveNotes();
     } catch (const std::exception &error) {

@@ -76,13 +76,31 @@ int runVelnor(int argc, char **argv)
 
     TServiceUnits services;
     int result = 0;
+    // Watched before the notes are read: a signal while a box of the start
+    // is open closes it, and the program ends as soon as the notes are read.
+    TerminationSignals termination;
+    TMainForm *running = nullptr;
+    bool endRequested = false;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&](int) {
+        if (running) {
+            running->endSession();
+            return;
+        }
+        endRequested = true;
+        setMessagesToStandardError(true);
+        closeOpenDialogs();
+    });
     {
         TMainForm editor(notesFile);
-        TerminationSignals termination;
-        QObject::connect(&termination, &TerminationSignals::received, &editor, [&editor](int) { editor.endSession(); });
-        SessionEnd sessionEnd(app, editor);
-        editor.showAtStart();
-        result = app.exec();
+        running = &editor;
+        const SessionEnd sessionEnd(app, editor);
+        if (endRequested) {
+            editor.endSession();
+        } else {
+            editor.showAtStart();
+            result = app.exec();
+        }
+        running = nullptr;
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -69,6 +70,14 @@ MessageAnswerer *setMessageAnswerer(MessageAnswerer *answerer)
     MessageAnswerer *previous = gAnswerer;
     gAnswerer = answerer;
     return previous;
+}
+
+void closeOpenDialogs()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 bool setMessagesToStandardError(bool on)

@@ -35,6 +35,8 @@ MsgResult showMessage(QWidget *owner, const MessageRequest &request);
 
 // At the end of the session nobody answers a box. Returns the previous setting.
 bool setMessagesToStandardError(bool on);
+// Rejects every dialog that is open, message boxes included.
+void closeOpenDialogs();
 
 // The application title, caption of every message box.
 QString applicationTitle();
