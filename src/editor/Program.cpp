@@ -13,7 +13,10 @@
 #include <QLockFile>
 #include <QSessionManager>
 
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 // Windows cannot place themselves under Wayland; XWayland keeps the notes
@@ -101,6 +104,15 @@ int runVelnor(int argc, char **argv)
             result = app.exec();
         }
         running = nullptr;
+        if (editor.sessionEnded()) {
+            // The notes are on disk (written and synced by endSession).
+            // Destroying thousands of note windows one by one would keep the
+            // session waiting; the window system drops them with the
+            // connection.
+            lock.unlock();
+            std::fflush(nullptr);
+            ::_exit(result);
+        }
     }
     return result;
 }

@@ -103,7 +103,7 @@ TEST_F(DamagedNotesFile, ALinkIsKeptAndItsTargetWritten)
     EXPECT_NE(written.find("\tX=40\tY=40\tWIDTH=329\tHEIGHT=203\r\n"), std::string::npos) << written;
 }
 
-TEST_F(DamagedNotesFile, RandomBytesAreKeptLineForLine)
+TEST_F(DamagedNotesFile, RandomBytesEndCleanlyWithTheFileAsItWasInTheBackup)
 {
     std::mt19937 random(14);
     std::string bytes(4096, '\0');
@@ -124,7 +124,7 @@ TEST_F(DamagedNotesFile, RandomBytesAreKeptLineForLine)
         60s, 200ms);
     velnor.signal(SIGTERM);
     EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
-    // The file as it was stays at hand; what is written has as many lines.
+    // The file as it was stays at hand.
     EXPECT_EQ(readFile(folder().dir() / "Notes.nts.bak"), bytes);
 }
 
