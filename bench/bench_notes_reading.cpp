@@ -35,37 +35,37 @@ public:
     QString Caption() const override { return FCaption; }
     void SetCaption(const QString &caption) override { FCaption = caption; }
     TColor TitleColor() const override { return 0; }
-    void SetTitleColor(TColor) override {}
+    void SetTitleColor(TColor) override { }
     TColor MemoColor() const override { return 0; }
-    void SetMemoColor(TColor) override {}
+    void SetMemoColor(TColor) override { }
     int View() const override { return 0; }
-    void SetView(int) override {}
+    void SetView(int) override { }
     QString MemoText() const override { return FText; }
     void SetMemoText(const QString &text) override { FText = text; }
     TStringGrid &Table() override { return FGrid; }
     const TStringGrid &Table() const override { return FGrid; }
-    void SizeTable() override {}
-    void ShowPicture(const QString &) override {}
+    void SizeTable() override { }
+    void ShowPicture(const QString &) override { }
     bool GetCheck() const override { return false; }
-    void SetCheck(bool) override {}
+    void SetCheck(bool) override { }
     bool GetTargetTimer() const override { return false; }
-    void SetTargetTimer(bool) override {}
+    void SetTargetTimer(bool) override { }
     TDateTime DateTime() const override { return 0; }
-    void SetDateTime(TDateTime) override {}
+    void SetDateTime(TDateTime) override { }
     bool GetImageTimer() const override { return false; }
-    void SetImageTimer(bool) override {}
+    void SetImageTimer(bool) override { }
     QString ImageFilePath() const override { return {}; }
-    void SetImageFilePath(const QString &) override {}
+    void SetImageFilePath(const QString &) override { }
     int ImageInterval() const override { return 1; }
-    void SetImageInterval(int) override {}
+    void SetImageInterval(int) override { }
     int Left() const override { return 0; }
     int Top() const override { return 0; }
     int Width() const override { return 0; }
     int Height() const override { return 0; }
-    void SetLeft(int) override {}
-    void SetTop(int) override {}
-    void SetWidth(int) override {}
-    void SetHeight(int) override {}
+    void SetLeft(int) override { }
+    void SetTop(int) override { }
+    void SetWidth(int) override { }
+    void SetHeight(int) override { }
 
 private:
     QString FCaption;

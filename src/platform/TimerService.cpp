@@ -39,14 +39,10 @@ public:
     void cancel(BootClockTimer *timer);
 
 private:
-    struct Entry
-    {
+    struct Entry {
         std::int64_t due = 0; // nanoseconds on the clock
         std::uint64_t order = 0;
-        bool operator<(const Entry &other) const
-        {
-            return due != other.due ? due < other.due : order < other.order;
-        }
+        bool operator<(const Entry &other) const { return due != other.due ? due < other.due : order < other.order; }
     };
 
     bool ensureDescriptor();
@@ -122,7 +118,7 @@ bool BootClock::ensureDescriptor()
 
 std::int64_t BootClock::now() const
 {
-    timespec ts{};
+    timespec ts {};
     ::clock_gettime(FClock, &ts);
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
@@ -131,7 +127,7 @@ bool BootClock::schedule(BootClockTimer *timer, quint32 msec)
 {
     if (!ensureDescriptor())
         return false;
-    const Entry entry{now() + std::int64_t(msec) * 1000000, FNextOrder++};
+    const Entry entry {now() + std::int64_t(msec) * 1000000, FNextOrder++};
     timer->FEntry = FWaits.emplace(entry, timer).first;
     timer->FScheduled = true;
     if (timer->FEntry == FWaits.begin())
@@ -154,7 +150,7 @@ void BootClock::rearm()
 {
     if (FFd < 0)
         return;
-    itimerspec when{};
+    itimerspec when {};
     if (!FWaits.empty()) {
         // An absolute end: "now" or past fires at once, and zero would disarm.
         const std::int64_t due = std::max<std::int64_t>(FWaits.begin()->first.due, 1);

@@ -200,8 +200,7 @@ QString ReplaceAllText(const QString &text, const QString &searched, const QStri
             c = text.at(next++);
         }
         result += c;
-        if (c != last || result.size() < m
-            || QStringView(result).right(m) != QStringView(searched))
+        if (c != last || result.size() < m || QStringView(result).right(m) != QStringView(searched))
             continue;
         result.chop(m);
         for (qsizetype k = replacement.size() - 1; k >= 0; --k)

@@ -38,13 +38,15 @@ TEST_F(DamagedNotesFile, ANulInTheSecondOfThreeLinesLosesNoNote)
 }
 
 // The notes file is a folder, or a file the user may not read.
-struct Unreadable
-{
+struct Unreadable {
     const char *name;
     bool folder;
 };
 
-void PrintTo(const Unreadable &u, std::ostream *os) { *os << u.name; }
+void PrintTo(const Unreadable &u, std::ostream *os)
+{
+    *os << u.name;
+}
 
 class UnreadableNotesFile : public VelnorRun, public testing::WithParamInterface<Unreadable>
 {
@@ -82,8 +84,8 @@ TEST_P(UnreadableNotesFile, IsReportedNeverWrittenAndANewNoteIsSavedBesideIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedNotesFile, UnreadableNotesFile,
-                         testing::Values(Unreadable{"folder", true}, Unreadable{"no_permission", false}),
-                         [](const auto &row) { return std::string(row.param.name); });
+    testing::Values(Unreadable {"folder", true}, Unreadable {"no_permission", false}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(DamagedNotesFile, ALinkIsKeptAndItsTargetWritten)
 {
@@ -160,14 +162,14 @@ public:
     bool applied() const { return FApplied; }
 
 private:
-    rlimit FSaved{};
+    rlimit FSaved {};
     bool FApplied = false;
 };
 
 std::string dateWeeksAhead(int note)
 {
     std::time_t when = std::time(nullptr) + (21 + note % 14) * 24 * 3600;
-    std::tm local{};
+    std::tm local {};
     ::localtime_r(&when, &local);
     char text[32];
     std::strftime(text, sizeof text, "%d.%m.%Y 09:%M:00", &local);
@@ -180,9 +182,9 @@ TEST_F(DamagedNotesFile, HundredsOfAlarmsLoadUnderALowLimitOfOpenFiles)
     constexpr int kAlarms = 300;
     std::string file;
     for (int i = 0; i < kAlarms; ++i)
-        file += noteLine("Alarm " + std::to_string(i), 20 + (i % 40) * 20, 20 + (i / 40) * 30,
-                         "TRUE," + dateWeeksAhead(i))
-                + "\r\n";
+        file += noteLine(
+                    "Alarm " + std::to_string(i), 20 + (i % 40) * 20, 20 + (i / 40) * 30, "TRUE," + dateWeeksAhead(i))
+            + "\r\n";
     writeFile(folder().notesFile(), file);
     Process *velnor = nullptr;
     {

@@ -9,13 +9,15 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-struct EndSignal
-{
+struct EndSignal {
     const char *name;
     int number;
 };
 
-void PrintTo(const EndSignal &s, std::ostream *os) { *os << s.name; }
+void PrintTo(const EndSignal &s, std::ostream *os)
+{
+    *os << s.name;
+}
 
 class SessionEnd : public VelnorRun
 {
@@ -45,9 +47,8 @@ TEST_P(SessionEndWhileTheQuestionIsOpen, EndsAndWritesTheNotes)
 }
 
 INSTANTIATE_TEST_SUITE_P(SessionEnd, SessionEndWhileTheQuestionIsOpen,
-                         testing::Values(EndSignal{"sigterm", SIGTERM}, EndSignal{"sighup", SIGHUP},
-                                         EndSignal{"sigint", SIGINT}),
-                         [](const auto &row) { return std::string(row.param.name); });
+    testing::Values(EndSignal {"sigterm", SIGTERM}, EndSignal {"sighup", SIGHUP}, EndSignal {"sigint", SIGINT}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SessionEnd, ALinkWhoseFolderIsMissingReportsTheFailedSaveOnStandardError)
 {
@@ -60,14 +61,15 @@ TEST_F(SessionEnd, ALinkWhoseFolderIsMissingReportsTheFailedSaveOnStandardError)
     velnor.signal(SIGTERM);
     EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
     EXPECT_NE(log().find("Velnor 1.0: Datei \"" + folder().notesFile().string() + "\" kann nicht erstellt werden."),
-              std::string::npos);
+        std::string::npos);
     EXPECT_TRUE(fs::is_symlink(folder().notesFile()));
     EXPECT_FALSE(fs::exists(folder().dir() / "fehlt"));
 }
 
 TEST_F(SessionEnd, WhileTheReadingErrorOfTheStartIsOpen)
 {
-    const std::string file = noteLine("eins", 40, 40) + "\r\nNAME=zwei\tX=zehn\r\n" + noteLine("drei", 400, 40) + "\r\n";
+    const std::string file
+        = noteLine("eins", 40, 40) + "\r\nNAME=zwei\tX=zehn\r\n" + noteLine("drei", 400, 40) + "\r\n";
     writeFile(folder().notesFile(), file);
     Process &velnor = startVelnor();
     ASSERT_NE(waitForWindowNamed(velnor.pid(), "Velnor 1.0"), 0u) << "no reading error";
@@ -91,7 +93,7 @@ TEST_F(SessionEnd, WithManyNotesTheFileIsWrittenCompletely)
     ASSERT_NE(first, 0u);
     // Grabbed left of where the second note begins.
     ASSERT_TRUE(x().drag(30, 34, 30 + 200, 34 + 160));
-    ASSERT_TRUE(waitUntil([&] { return x().geometry(first).value_or(Rect{}).x == 220; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return x().geometry(first).value_or(Rect {}).x == 220; }, 20s));
     expected.replace(expected.find("\tX=20\tY=20\t"), 11, "\tX=220\tY=180\t");
     velnor.signal(SIGTERM);
     EXPECT_TRUE(exitedWithZero(velnor.waitForExit(60s)));

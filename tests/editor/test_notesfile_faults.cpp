@@ -14,25 +14,29 @@ namespace {
 
 using test::EditorTest;
 
-QString q(const char *s) { return QString::fromUtf8(s); }
+QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 // Every byte of the literal, NULs included.
-template <std::size_t N>
-QByteArray bytes(const char (&s)[N])
+template <std::size_t N> QByteArray bytes(const char (&s)[N])
 {
     return QByteArray(s, static_cast<qsizetype>(N - 1));
 }
 
-struct NulCase
-{
+struct NulCase {
     const char *name;
     QByteArray file;
-    QStringList captions;    // the notes read
-    QStringList messages;    // the start of each message, in order
-    QByteArrayList written;  // the lines written at the end, CR LF cut off
+    QStringList captions; // the notes read
+    QStringList messages; // the start of each message, in order
+    QByteArrayList written; // the lines written at the end, CR LF cut off
 };
 
-void PrintTo(const NulCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const NulCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class NulInNotesFile : public EditorTest, public ::testing::WithParamInterface<NulCase>
 {
@@ -67,30 +71,23 @@ TEST_P(NulInNotesFile, LinesAfterItAreReadAndTheUserIsToldOnce)
 
 const char kNulOneLine[] = "Die Notizdatei „%1“ ist beschädigt: Zeile 2 enthält Nullzeichen.";
 
-INSTANTIATE_TEST_SUITE_P(
-    EditorTest, NulInNotesFile,
+INSTANTIATE_TEST_SUITE_P(EditorTest, NulInNotesFile,
     ::testing::Values(
-        NulCase{"nul_inside_the_second_of_three_notes",
-                bytes("NAME=eins\r\nNAME=zw\0ei\tX=5\r\nNAME=drei\r\n"),
-                {q("eins"), q("zw ei"), q("drei")},
-                {q(kNulOneLine)},
-                {"NAME=eins\t", "NAME=zw ei\t", "NAME=drei\t"}},
-        NulCase{"nuls_in_two_lines_are_named_together",
-                bytes("NAME=e\0ins\r\nNAME=zwei\r\nNAME=d\0rei\0\r\n"),
-                {q("e ins"), q("zwei"), q("d rei ")},
-                {q("Die Notizdatei „%1“ ist beschädigt: Die Zeilen 1 und 3 enthalten Nullzeichen.")},
-                {"NAME=e ins\t", "NAME=zwei\t", "NAME=d rei \t"}},
-        NulCase{"nul_in_a_utf16_file",
-                bytes("\xFF\xFE" "N\0A\0M\0E\0=\0a\0\r\0\n\0N\0A\0M\0E\0=\0b\0\0\0c\0\r\0\n\0N\0A\0M\0E\0=\0d\0"),
-                {q("a"), q("b c"), q("d")},
-                {q(kNulOneLine)},
-                {"NAME=a\t", "NAME=b c\t", "NAME=d\t"}},
+        NulCase {"nul_inside_the_second_of_three_notes", bytes("NAME=eins\r\nNAME=zw\0ei\tX=5\r\nNAME=drei\r\n"),
+            {q("eins"), q("zw ei"), q("drei")}, {q(kNulOneLine)}, {"NAME=eins\t", "NAME=zw ei\t", "NAME=drei\t"}},
+        NulCase {"nuls_in_two_lines_are_named_together", bytes("NAME=e\0ins\r\nNAME=zwei\r\nNAME=d\0rei\0\r\n"),
+            {q("e ins"), q("zwei"), q("d rei ")},
+            {q("Die Notizdatei „%1“ ist beschädigt: Die Zeilen 1 und 3 enthalten Nullzeichen.")},
+            {"NAME=e ins\t", "NAME=zwei\t", "NAME=d rei \t"}},
+        NulCase {"nul_in_a_utf16_file",
+            bytes("\xFF\xFE"
+                  "N\0A\0M\0E\0=\0a\0\r\0\n\0N\0A\0M\0E\0=\0b\0\0\0c\0\r\0\n\0N\0A\0M\0E\0=\0d\0"),
+            {q("a"), q("b c"), q("d")}, {q(kNulOneLine)}, {"NAME=a\t", "NAME=b c\t", "NAME=d\t"}},
         // A line that cannot be read is kept as it is, the NUL read as a blank.
-        NulCase{"nul_before_a_line_that_cannot_be_read",
-                bytes("NAME=eins\r\nNAME=z\0wei\r\nNAME=drei\tX=zehn\r\nNAME=vier\r\n"),
-                {q("eins"), q("z wei")},
-                {q(kNulOneLine), q("'zehn' ist kein gültiger Integerwert.")},
-                {"NAME=eins\t", "NAME=z wei\t", "NAME=drei\tX=zehn\r", "NAME=vier\r"}}),
+        NulCase {"nul_before_a_line_that_cannot_be_read",
+            bytes("NAME=eins\r\nNAME=z\0wei\r\nNAME=drei\tX=zehn\r\nNAME=vier\r\n"), {q("eins"), q("z wei")},
+            {q(kNulOneLine), q("'zehn' ist kein gültiger Integerwert.")},
+            {"NAME=eins\t", "NAME=z wei\t", "NAME=drei\tX=zehn\r", "NAME=vier\r"}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 class UnreadableNotesFile : public EditorTest
@@ -118,9 +115,10 @@ TEST_F(UnreadableNotesFile, TheFirstChangeTellsWhereTheNotesGoAndTheyAreSavedThe
     answers.clear();
     addNote(f, "neu");
     const QString aside = notesFile() + q(".neu");
-    ASSERT_EQ(answers.texts(), QStringList{q("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden und wird nicht "
-                                             "überschrieben.\r\n\r\nDie Notizen werden deshalb in „%2“ gespeichert.")
-                                               .arg(notesFile(), aside)});
+    ASSERT_EQ(answers.texts(),
+        QStringList {q("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden und wird nicht "
+                       "überschrieben.\r\n\r\nDie Notizen werden deshalb in „%2“ gespeichert.")
+                         .arg(notesFile(), aside)});
     EXPECT_EQ(f.asideFile(), aside);
     addNote(f, "noch eine");
     f.saveNotes();
@@ -153,7 +151,7 @@ TEST_F(UnreadableNotesFile, WithoutAChangeNothingIsWrittenAnywhere)
     close();
     EXPECT_EQ(answers.asked().size(), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{q("Notes.nts")});
+        QStringList {q("Notes.nts")});
 }
 
 } // namespace

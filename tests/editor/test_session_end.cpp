@@ -25,7 +25,10 @@ namespace {
 
 using test::EditorTest;
 
-QString q(const char *s) { return QString::fromUtf8(s); }
+QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 const QByteArray kOneNote = "NAME=Einkauf\tCOLOR=00F0CAA6\tMEMOCOLOR=FF000005\tVIEW=0\tTEXT=Milch\t"
                             "TABLE=8349,1,1,\tIMAGE=\tCHECK=FALSE\tTARGETTIMER=FALSE,24.12.2018 18:30:00\t"
@@ -109,13 +112,15 @@ protected:
     std::function<void()> FRestoreAnswerer;
 };
 
-struct OpenQuestion
-{
+struct OpenQuestion {
     const char *name;
     bool withNote;
 };
 
-void PrintTo(const OpenQuestion &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OpenQuestion &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SessionEndWithQuestionOpen : public SessionEndTest, public ::testing::WithParamInterface<OpenQuestion>
 {
@@ -138,9 +143,9 @@ TEST_P(SessionEndWithQuestionOpen, TheBoxClosesTheNotesAreWrittenAndTheLoopEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(SessionEndTest, SessionEndWithQuestionOpen,
-                         ::testing::Values(OpenQuestion{"yes_no_question_without_notes", false},
-                                           OpenQuestion{"yes_no_cancel_question_with_notes", true}),
-                         [](const auto &row) { return std::string(row.param.name); });
+    ::testing::Values(OpenQuestion {"yes_no_question_without_notes", false},
+        OpenQuestion {"yes_no_cancel_question_with_notes", true}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SessionEndTest, AChangeIsWrittenAtOnceWhileAnErrorBoxIsOpen)
 {

@@ -80,7 +80,8 @@ protected:
     }
 
     // A note line as the program writes it: all fourteen fields in order.
-    static std::string noteLine(const std::string &name, int x, int y, const std::string &alarm = "FALSE,01.03.2030 09:15:00")
+    static std::string noteLine(
+        const std::string &name, int x, int y, const std::string &alarm = "FALSE,01.03.2030 09:15:00")
     {
         std::ostringstream line;
         line << "NAME=" << name << "\tCOLOR=00F0CAA6\tMEMOCOLOR=0080FFFF\tVIEW=0\tTEXT=Text " << name
