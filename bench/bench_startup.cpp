@@ -212,8 +212,13 @@ int run(int notes, int idleSeconds)
                 "   CPU over %d s idle %5.2f s   (Xvfb %.2f s, openbox %.2f s)\n",
                 notes, seconds, rss, rssIdle, cpuToMap, idleSeconds, cpuIdle, server, manager);
     std::fflush(stdout);
+    // The end of the session: from the signal until the process is gone, the file written.
+    const auto signalled = Clock::now();
     velnor.signal(SIGTERM);
-    velnor.waitForExit(60s);
+    const bool ended = velnor.waitForExit(std::chrono::minutes(15)).has_value();
+    const double toExit = std::chrono::duration<double>(Clock::now() - signalled).count();
+    std::printf("N=%-5d SIGTERM to exit %6.2f s%s\n", notes, toExit, ended ? "" : " (still running)");
+    std::fflush(stdout);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/FileVersion.h"
 #include "platform/Image.h"
+#include "platform/MessageBox.h"
 #include "platform/PageControl.h"
 #include "platform/Panel.h"
 #include "platform/PlainText.h"
@@ -26,6 +27,7 @@
 #include "store/Table.h"
 #include "store/Utils.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -37,6 +39,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -326,6 +329,12 @@ void TMainForm::FormCreate(QObject *)
         TabSheet2Resize();
 
         TStringList lines;
+        QList<qsizetype> nulLines;
+        // Told after the notes are read, whatever happens to them.
+        const auto tellNuls = qScopeGuard([&] {
+            if (!nulLines.isEmpty())
+                tellNulsRead(nulLines);
+        });
         if (QFileInfo::exists(FNotesFile)) {
             try {
                 FOriginalBytes = readFileBytes(FNotesFile);
@@ -336,6 +345,7 @@ void TMainForm::FormCreate(QObject *)
             }
             FOriginalExisted = true;
             lines.SetText(decodeTextFile(FOriginalBytes));
+            nulLines = blankNuls(lines);
         }
         ReadNotes(lines);
         if (!FNoteForms.empty()) {
@@ -390,14 +400,42 @@ void TMainForm::closeEvent(QCloseEvent *event)
     }
     event->accept();
     // exit, not quit: Qt's quit first asks every window to close, and a note
-    // refuses (only "Entfernen" removes it), which would cancel the end.
+    // refuses (only "Entfernen" removes it), which would cancel the end; and
+    // with thousands of notes the asking alone takes minutes.
     QCoreApplication::exit(0);
 }
 
 void TMainForm::endSession()
 {
+    if (FSessionEnded)
+        return;
     FSessionEnding = true;
-    close();
+    FSessionEnded = true;
+    FSaveTimer.stop();
+    // Nobody is left to answer a box: what would be asked or reported now
+    // goes to standard error, and the boxes already open are closed.
+    setMessagesToStandardError(true);
+    closeOpenDialogs();
+    try {
+        saveNotes();
+    } catch (const std::exception &error) {
+        reportException(error);
+    }
+    // Leaves every event loop, also that of a dialog still running.
+    QCoreApplication::exit(0);
+}
+
+void TMainForm::commitSessionData()
+{
+    FSaveTimer.stop();
+    // The session manager waits for this answer: a failure must not wait for OK.
+    const bool wasQuiet = setMessagesToStandardError(true);
+    try {
+        saveNotes();
+    } catch (const std::exception &error) {
+        reportException(error);
+    }
+    setMessagesToStandardError(wasQuiet);
 }
 
 void TMainForm::Button4Click(QObject *)

@@ -45,8 +45,18 @@ public:
     // Shows the editor as the message loop starts: centred at full size,
     // unless notes exist and it moved out of sight.
     void showAtStart();
-    // Ends the program without the question, as at the end of the session.
+    // Ends the program as at the end of the session: no question, every
+    // open dialog closed, the notes written at once (a failure goes to
+    // standard error, never into a box), and the event loop left without
+    // closing the note windows one by one.
     void endSession();
+    // The session manager asks for the notes before a logout the user may
+    // still cancel: they are written, and the program goes on.
+    void commitSessionData();
+    bool sessionEnded() const { return FSessionEnded; }
+    // Where the notes go while the notes file cannot be read (empty until
+    // the first change after such a start).
+    const QString &asideFile() const { return FAsideFile; }
 
     bool outOfSight() const { return FOutOfSight; }
     const std::vector<std::unique_ptr<TNoteForm>> &NoteForms() const { return FNoteForms; }
@@ -175,6 +185,9 @@ private:
     void WriteNotes(TStringList &lines);
     QStringList currentLines() const;
     void writeLines(const QStringList &lines);
+    void divertSaves();
+    void tellNulsRead(const QList<qsizetype> &lineNumbers);
+    static QList<qsizetype> blankNuls(TStringList &lines);
     void scheduleSave();
     void autoSave();
     void watchNote(TNoteForm *note);
@@ -193,6 +206,7 @@ private:
     int FMainHeight = 0;
     bool FOutOfSight = false;
     bool FSessionEnding = false;
+    bool FSessionEnded = false;
     TColor FMemoColor;
     // The text last put into Memo1, kept exactly as given.
     QString FMemoTextSet;
@@ -204,6 +218,8 @@ private:
     std::size_t FKeptIndex = 0;
     // The file could not be read: it is never overwritten.
     bool FReadFailed = false;
+    // Then the notes of the run are saved beside it, under this name.
+    QString FAsideFile;
     // The file as read, kept as a backup before the first write of the run.
     QByteArray FOriginalBytes;
     bool FOriginalExisted = false;

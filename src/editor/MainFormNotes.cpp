@@ -6,6 +6,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Exceptions.h"
 #include "platform/PictureLoader.h"
+#include "platform/MessageBox.h"
 #include "platform/StringList.h"
 #include "store/NoteLine.h"
 #include "store/Utils.h"
@@ -55,13 +56,68 @@ void TMainForm::WriteNotes(TStringList &lines)
     FNoteForms.clear();
 }
 
+QList<qsizetype> TMainForm::blankNuls(TStringList &lines)
+{
+    // A NUL in the file is damage: read as the blank it is written as, so
+    // that no line after it is lost.
+    QList<qsizetype> numbers;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).contains(QChar(u'\0')))
+            continue;
+        lines[i].replace(QChar(u'\0'), QLatin1Char(' '));
+        numbers.append(i + 1);
+    }
+    return numbers;
+}
+
+void TMainForm::tellNulsRead(const QList<qsizetype> &lineNumbers)
+{
+    QStringList numbers;
+    for (const qsizetype n : lineNumbers)
+        numbers.append(QString::number(n));
+    QString where;
+    if (numbers.size() == 1) {
+        where = QStringLiteral("Zeile %1 enthält").arg(numbers.front());
+    } else {
+        const QString last = numbers.takeLast();
+        where = QStringLiteral("Die Zeilen %1 und %2 enthalten").arg(numbers.join(QStringLiteral(", ")), last);
+    }
+    MessageRequest request;
+    request.caption = applicationTitle();
+    request.text = QStringLiteral("Die Notizdatei „%1“ ist beschädigt: %2 Nullzeichen.\r\n\r\n"
+                                  "Sie wurden als Leerzeichen gelesen; keine Notiz der Datei geht verloren.")
+                       .arg(FNotesFile, where);
+    request.buttons = MsgButtons::Ok;
+    request.icon = MsgIcon::Warning;
+    showMessage(this, request);
+}
+
+void TMainForm::divertSaves()
+{
+    if (!FAsideFile.isEmpty())
+        return;
+    // A name no earlier run left behind, so nothing saved aside is overwritten.
+    FAsideFile = FNotesFile + QStringLiteral(".neu");
+    for (int n = 2; QFileInfo::exists(FAsideFile) || QFileInfo(FAsideFile).isSymLink(); ++n)
+        FAsideFile = FNotesFile + QStringLiteral(".neu") + QString::number(n);
+    MessageRequest request;
+    request.caption = applicationTitle();
+    request.text = QStringLiteral("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden und wird nicht "
+                                  "überschrieben.\r\n\r\nDie Notizen werden deshalb in „%2“ gespeichert.")
+                       .arg(FNotesFile, FAsideFile);
+    request.buttons = MsgButtons::Ok;
+    request.icon = MsgIcon::Warning;
+    showMessage(this, request);
+}
+
 void TMainForm::writeLines(const QStringList &lines)
 {
+    const QString target = FReadFailed ? FAsideFile : FNotesFile;
     const QByteArray bytes = encodeLines(lines);
     // Nothing new since the last write (or since reading): the file stays as it is.
-    if (bytes == FLastWritten && QFileInfo::exists(FNotesFile))
+    if (bytes == FLastWritten && QFileInfo::exists(target))
         return;
-    if (!FBackupDone && FOriginalExisted && bytes != FOriginalBytes) {
+    if (!FReadFailed && !FBackupDone && FOriginalExisted && bytes != FOriginalBytes) {
         // Yesterday's file stays at hand until the first save of the next run.
         try {
             writeFileAtomically(FNotesFile + QStringLiteral(".bak"), FOriginalBytes);
@@ -70,14 +126,15 @@ void TMainForm::writeLines(const QStringList &lines)
         }
         FBackupDone = true;
     }
-    writeFileAtomically(FNotesFile, bytes);
+    writeFileAtomically(target, bytes);
     FLastWritten = bytes;
     Q_EMIT notesWritten();
 }
 
 void TMainForm::saveNotes()
 {
-    if (FReadFailed)
+    // The unread file is never written; nothing to save aside before a change.
+    if (FReadFailed && FAsideFile.isEmpty())
         return;
     writeLines(currentLines());
 }
@@ -97,8 +154,10 @@ void TMainForm::autoSave()
 
 void TMainForm::scheduleSave()
 {
-    if (FDestroying || FReadFailed)
+    if (FDestroying || FSessionEnded)
         return;
+    if (FReadFailed)
+        divertSaves();
     if (!FSaveTimer.isActive())
         FSaveTimer.start();
 }
@@ -137,7 +196,9 @@ void TMainForm::FormDestroy(QObject *)
     FSaveTimer.stop();
     TStringList lines;
     WriteNotes(lines);
-    if (FReadFailed)
+    // At the end of the session the notes are written already (or the
+    // failure reported); unread, the file is never written.
+    if (FSessionEnded || (FReadFailed && FAsideFile.isEmpty()))
         return;
     try {
         writeLines(lines);

@@ -8,10 +8,15 @@
 #include "platform/TerminationSignals.h"
 #include "services/AppGlobals.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLockFile>
 #include <QSessionManager>
 
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 // Windows cannot place themselves under Wayland; XWayland keeps the notes
@@ -35,6 +40,27 @@ void tellAlreadyRunning()
 }
 } // namespace
 
+SessionEnd::SessionEnd(QGuiApplication &app, TMainForm &editor)
+    : QObject(&editor)
+    , FEditor(editor)
+{
+    // The save request comes before a logout the user may still cancel.
+    connect(&app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { FEditor.commitSessionData(); });
+    app.installEventFilter(this);
+}
+
+bool SessionEnd::eventFilter(QObject *watched, QEvent *event)
+{
+    // The program leaves through exit(); a quit comes from outside (the
+    // session manager's end, the platform's termination) and would close
+    // every window in turn and wait for the close question.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        FEditor.endSession();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 int runVelnor(int argc, char **argv)
 {
     preferXcbUnderWayland();
@@ -53,15 +79,40 @@ int runVelnor(int argc, char **argv)
 
     TServiceUnits services;
     int result = 0;
+    // Watched before the notes are read: a signal while a box of the start
+    // is open closes it, and the program ends as soon as the notes are read.
+    TerminationSignals termination;
+    TMainForm *running = nullptr;
+    bool endRequested = false;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&](int) {
+        if (running) {
+            running->endSession();
+            return;
+        }
+        endRequested = true;
+        setMessagesToStandardError(true);
+        closeOpenDialogs();
+    });
     {
         TMainForm editor(notesFile);
-        TerminationSignals termination;
-        QObject::connect(&termination, &TerminationSignals::received, &editor, [&editor](int) { editor.endSession(); });
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, &editor, [&editor](QSessionManager &) {
+        running = &editor;
+        const SessionEnd sessionEnd(app, editor);
+        if (endRequested) {
             editor.endSession();
-        });
-        editor.showAtStart();
-        result = app.exec();
+        } else {
+            editor.showAtStart();
+            result = app.exec();
+        }
+        running = nullptr;
+        if (editor.sessionEnded()) {
+            // The notes are on disk (written and synced by endSession).
+            // Destroying thousands of note windows one by one would keep the
+            // session waiting; the window system drops them with the
+            // connection.
+            lock.unlock();
+            std::fflush(nullptr);
+            ::_exit(result);
+        }
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -7,8 +8,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace {
 MessageAnswerer *gAnswerer = nullptr;
+bool gToStandardError = false;
+
+MsgResult closedBoxAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::YesNoCancel: return MsgResult::Cancel;
+    }
+    return MsgResult::Cancel;
+}
 
 // A question without a way out: Qt would make a lone "Nein" the escape
 // button, so Escape and the title bar's close would answer it.
@@ -120,8 +134,31 @@ MessageAnswerer *setMessageAnswerer(MessageAnswerer *answerer)
     return previous;
 }
 
+void closeOpenDialogs()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+bool setMessagesToStandardError(bool on)
+{
+    const bool previous = gToStandardError;
+    gToStandardError = on;
+    return previous;
+}
+
 MsgResult showMessage(QWidget *owner, const MessageRequest &request)
 {
+    if (gToStandardError) {
+        QString text = request.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        const QByteArray line = (request.caption + QLatin1String(": ") + text + QLatin1Char('\n')).toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        return closedBoxAnswer(request.buttons);
+    }
     if (gAnswerer)
         return gAnswerer->answer(owner, request);
     return showRealBox(owner, request);

@@ -29,7 +29,14 @@ public:
 // Installs an answerer (nullptr restores the real dialogs); returns the previous one.
 MessageAnswerer *setMessageAnswerer(MessageAnswerer *answerer);
 
+// Shows the box; while messages go to standard error, prints the text there
+// instead and gives the answer of a closed box (OK, Nein, Abbrechen).
 MsgResult showMessage(QWidget *owner, const MessageRequest &request);
+
+// At the end of the session nobody answers a box. Returns the previous setting.
+bool setMessagesToStandardError(bool on);
+// Rejects every dialog that is open, message boxes included.
+void closeOpenDialogs();
 
 // The application title, caption of every message box.
 QString applicationTitle();

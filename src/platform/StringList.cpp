@@ -29,9 +29,7 @@ QString decodeTextFile(const QByteArray &bytes)
     } else {
         text = decodeWindows1252(bytes);
     }
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0)
-        text.truncate(nul);
+    // A NUL stays in its line: cutting the text there would drop every line after it.
     return text;
 }
 

@@ -11,7 +11,7 @@ public:
     using QStringList::QStringList;
 
     // Reads by byte-order mark (UTF-8, UTF-16 LE/BE), else Windows-1252;
-    // lines end at CR LF, CR or LF; a NUL ends the text. Raises EFOpenError.
+    // lines end at CR LF, CR or LF; a NUL stays where it is. Raises EFOpenError.
     void LoadFromFile(const QString &fileName);
     // CR LF after every line; Windows-1252 when every character fits, UTF-8
     // with a mark otherwise. Written to a temporary file and renamed over the

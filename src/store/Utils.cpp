@@ -2,6 +2,8 @@
 
 #include "platform/MessageBox.h"
 
+#include <vector>
+
 namespace {
 QString trimControls(const QString &text)
 {
@@ -163,16 +165,46 @@ QString ReplaceAllText(const QString &text, const QString &searched, const QStri
 {
     if (searched.isEmpty())
         return text;
-    QString result = text;
     // A replacement that holds the searched text would never end.
-    if (replacement.contains(searched))
+    if (replacement.contains(searched)) {
+        QString result = text;
         return result.replace(searched, replacement);
+    }
     // A match that the replacement forms with the text before it is replaced
-    // too; no match can start earlier than that, so the search resumes there.
-    const qsizetype back = searched.size() - 1;
-    for (qsizetype i = result.indexOf(searched); i >= 0;) {
-        result.replace(i, searched.size(), replacement);
-        i = result.indexOf(searched, std::max<qsizetype>(0, i - back));
+    // too. The result grows at its end only, and every character passes
+    // through it once (replacements are pushed back in front of the rest), so
+    // the work is linear in the text: a note of megabytes reads in moments.
+    QString result;
+    result.reserve(text.size());
+    if (searched.size() == 1) {
+        // No match can form across a replacement: one plain pass.
+        const QChar single = searched.front();
+        for (const QChar c : text) {
+            if (c == single)
+                result += replacement;
+            else
+                result += c;
+        }
+        return result;
+    }
+    std::vector<QChar> pushedBack; // characters still to pass, last one first
+    const qsizetype m = searched.size();
+    const QChar last = searched.back();
+    qsizetype next = 0;
+    while (next < text.size() || !pushedBack.empty()) {
+        QChar c;
+        if (!pushedBack.empty()) {
+            c = pushedBack.back();
+            pushedBack.pop_back();
+        } else {
+            c = text.at(next++);
+        }
+        result += c;
+        if (c != last || result.size() < m || QStringView(result).right(m) != QStringView(searched))
+            continue;
+        result.chop(m);
+        for (qsizetype k = replacement.size() - 1; k >= 0; --k)
+            pushedBack.push_back(replacement.at(k));
     }
     return result;
 }
@@ -191,15 +223,31 @@ QString TextAfter(const QString &text, QChar character)
 
 QString LfLineBreaks(const QString &text)
 {
-    QString result = text;
-    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // One pass: a replace per match would take minutes on a note of megabytes.
+    QString result;
+    result.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r')) {
+            result += c;
+            continue;
+        }
+        result += QLatin1Char('\n');
+        if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+    }
     return result;
 }
 
 QString CrLfLineBreaks(const QString &lfText)
 {
-    QString result = lfText;
-    result.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QString result;
+    result.reserve(lfText.size() + lfText.count(QLatin1Char('\n')));
+    for (const QChar c : lfText) {
+        if (c == QLatin1Char('\n'))
+            result += QLatin1Char('\r');
+        result += c;
+    }
     return result;
 }

@@ -265,8 +265,11 @@ TEST_F(EditorTest, UnreadableFileIsNeverOverwritten)
     f.Button1->click();
     f.saveNotes();
     close();
-    // No attempt to write over it: no second error, and its content stays.
-    EXPECT_EQ(answers.asked().size(), 1);
+    // No attempt to write over it: no error of its own (only where the new
+    // note went instead), and its content stays.
+    ASSERT_EQ(answers.asked().size(), 2);
+    EXPECT_TRUE(answers.texts().at(1).startsWith(q("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden")
+                                                      .arg(notesFile())));
     EXPECT_EQ(dir.read(q("Notes.nts/inhalt")), QByteArray("bleibt"));
 }
 

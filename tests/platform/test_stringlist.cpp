@@ -32,7 +32,9 @@ TEST(StringListLoad, EncodingsAndLineEnds)
         {"mixed_line_ends", QByteArray("a\r\nb\rc\nd"), {q("a"), q("b"), q("c"), q("d")}},
         {"empty_lines_kept", QByteArray("a\r\n\r\nb\r\n"), {q("a"), q(""), q("b")}},
         {"lf_cr_is_two_breaks", QByteArray("a\n\rb"), {q("a"), q(""), q("b")}},
-        {"nul_ends_text", QByteArray("a\r\nb\0c\r\nd", 9), {q("a"), q("b")}},
+        // A NUL is damage, not the end: every line after it is still read.
+        {"nul_stays_in_its_line", QByteArray("a\r\nb\0c\r\nd", 9), {q("a"), QString::fromUtf8("b\0c", 3), q("d")}},
+        {"nul_in_utf16", QByteArray("\xFF\xFE" "a\0\0\0b\0\n\0c\0", 12), {QString::fromUtf8("a\0b", 3), q("c")}},
         {"empty_file", QByteArray(), {}},
         {"only_line_end", QByteArray("\r\n"), {q("")}},
     };

@@ -250,6 +250,40 @@ TEST(ReplaceAllText, ReplacementHoldingSearchedTextEnds)
     EXPECT_EQ(ReplaceAllText(q("a-a"), q("a"), q("aa")), q("aa-aa"));
 }
 
+TEST(ReplaceAllText, MatchesFormedWithTheReplacementAreReplacedToo)
+{
+    const struct
+    {
+        const char *name, *text, *searched, *replacement, *expected;
+    } cases[] = {
+        {"match_formed_with_text_before", "aaab", "ab", "b", "b"},
+        {"replacement_longer_than_match", "aab", "ab", "bb", "bbb"},
+        {"matches_side_by_side", "abab", "ab", "x", "xx"},
+        {"match_formed_with_text_after", "xaab", "aa", "a", "xab"},
+        {"no_match", "abc", "cd", "x", "abc"},
+        {"single_character", "a\bb\b", "\b", "\r\n", "a\r\nb\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReplaceAllText(q(c.text), q(c.searched), q(c.replacement)), q(c.expected));
+    }
+}
+
+TEST(LineBreaks, CrLfAndLoneBreaksBecomeLfAndBack)
+{
+    EXPECT_EQ(LfLineBreaks(q("a\r\nb\rc\nd\r")), q("a\nb\nc\nd\n"));
+    EXPECT_EQ(LfLineBreaks(q("\n\r")), q("\n\n"));
+    EXPECT_EQ(CrLfLineBreaks(q("a\nb\n\nc")), q("a\r\nb\r\n\r\nc"));
+    EXPECT_EQ(CrLfLineBreaks(q("")), q(""));
+    // A long text of many short lines, as a pasted log: one pass each way.
+    QString lf;
+    for (int i = 0; i < 100000; ++i)
+        lf += q("Zeile\n");
+    const QString crlf = CrLfLineBreaks(lf);
+    EXPECT_EQ(crlf.size(), lf.size() + 100000);
+    EXPECT_EQ(LfLineBreaks(crlf), lf);
+}
+
 TEST(TextBeforeAfter, SplitAtFirstCharacter)
 {
     const QChar bar(QLatin1Char('|'));

@@ -1,0 +1,202 @@
+// Damaged, unreadable, linked and huge notes files, and thousands of alarms
+// under a low limit of open files: the real program loses no note.
+#include "harness/VelnorRun.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <ctime>
+#include <random>
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+class DamagedNotesFile : public VelnorRun
+{
+};
+
+TEST_F(DamagedNotesFile, ANulInTheSecondOfThreeLinesLosesNoNote)
+{
+    const std::string first = noteLine("eins", 40, 40), second = noteLine("zwei", 400, 40),
+                      third = noteLine("drei", 760, 40);
+    std::string damaged = second;
+    damaged[damaged.find("Text zwei") + 4] = '\0';
+    writeFile(folder().notesFile(), first + "\r\n" + damaged + "\r\n" + third + "\r\n");
+    Process &velnor = startVelnor();
+    ASSERT_TRUE(answerBox(velnor.pid())) << "no word about the NUL";
+    EXPECT_EQ(x().waitForWindows(velnor.pid(), 3).size(), 3u);
+    EXPECT_NE(waitForWindowNamed(velnor.pid(), "drei"), 0u);
+    velnor.signal(SIGTERM);
+    EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
+    // The NUL is read as the blank it stands for; every note is still there.
+    std::string repaired = damaged;
+    repaired[repaired.find('\0')] = ' ';
+    EXPECT_EQ(readFile(folder().notesFile()), first + "\r\n" + repaired + "\r\n" + third + "\r\n");
+}
+
+// The notes file is a folder, or a file the user may not read.
+struct Unreadable {
+    const char *name;
+    bool folder;
+};
+
+void PrintTo(const Unreadable &u, std::ostream *os)
+{
+    *os << u.name;
+}
+
+class UnreadableNotesFile : public VelnorRun, public testing::WithParamInterface<Unreadable>
+{
+};
+
+TEST_P(UnreadableNotesFile, IsReportedNeverWrittenAndANewNoteIsSavedBesideIt)
+{
+    const fs::path notes = folder().notesFile();
+    if (GetParam().folder) {
+        fs::create_directory(notes);
+        writeFile(notes / "inhalt", "bleibt");
+    } else {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "root reads every file";
+        writeFile(notes, noteLine("alt", 40, 40) + "\r\n");
+        fs::permissions(notes, fs::perms::none);
+    }
+    Process &velnor = startVelnor();
+    ASSERT_TRUE(answerBox(velnor.pid())) << "the reading error";
+    // The editor is there; "Hinzufügen" adds a note.
+    ASSERT_NE(waitForWindowNamed(velnor.pid(), "Velnor"), 0u);
+    ASSERT_TRUE(x().click(EditorX + 399 + 73, EditorY + 28 + 94 + 12));
+    ASSERT_TRUE(answerBox(velnor.pid())) << "no word where the new note goes";
+    velnor.signal(SIGTERM);
+    EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
+    const std::string aside = readFile(folder().dir() / "Notes.nts.neu");
+    EXPECT_EQ(aside.rfind("NAME=\t", 0), 0u) << aside;
+    EXPECT_EQ(std::count(aside.begin(), aside.end(), '\n'), 1);
+    if (GetParam().folder) {
+        EXPECT_EQ(readFile(notes / "inhalt"), "bleibt");
+    } else {
+        fs::permissions(notes, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(readFile(notes), noteLine("alt", 40, 40) + "\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DamagedNotesFile, UnreadableNotesFile,
+    testing::Values(Unreadable {"folder", true}, Unreadable {"no_permission", false}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(DamagedNotesFile, ALinkIsKeptAndItsTargetWritten)
+{
+    const fs::path target = folder().dir() / "echt" / "Notizen.nts";
+    fs::create_directories(target.parent_path());
+    // Fields left out are written in full at the end.
+    writeFile(target, "NAME=kurz\tX=40\tY=40\tWIDTH=329\tHEIGHT=203\r\n");
+    fs::create_symlink(target, folder().notesFile());
+    Process &velnor = startVelnor();
+    EXPECT_NE(waitForWindowNamed(velnor.pid(), "kurz"), 0u);
+    velnor.signal(SIGTERM);
+    EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
+    EXPECT_TRUE(fs::is_symlink(folder().notesFile()));
+    EXPECT_EQ(fs::read_symlink(folder().notesFile()), target);
+    const std::string written = readFile(target);
+    EXPECT_EQ(written.rfind("NAME=kurz\tCOLOR=", 0), 0u) << written;
+    EXPECT_NE(written.find("\tX=40\tY=40\tWIDTH=329\tHEIGHT=203\r\n"), std::string::npos) << written;
+}
+
+TEST_F(DamagedNotesFile, RandomBytesEndCleanlyWithTheFileAsItWasInTheBackup)
+{
+    std::mt19937 random(14);
+    std::string bytes(4096, '\0');
+    for (char &b : bytes)
+        b = static_cast<char>(random() & 0xFF);
+    writeFile(folder().notesFile(), bytes);
+    Process &velnor = startVelnor();
+    // Whatever it reports (NULs, values it cannot read), every box is answered.
+    waitUntil(
+        [&] {
+            const WindowId box = waitForWindowNamed(velnor.pid(), "Velnor 1.0", 5s);
+            if (box == 0)
+                return true;
+            x().focus(box);
+            x().key("Return");
+            return false;
+        },
+        60s, 200ms);
+    velnor.signal(SIGTERM);
+    EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
+    // The file as it was stays at hand.
+    EXPECT_EQ(readFile(folder().dir() / "Notes.nts.bak"), bytes);
+}
+
+TEST_F(DamagedNotesFile, ALongLineOpensAndComesBackUnchanged)
+{
+    // 20 MB of text with a line break every 70 characters, in one note.
+    std::string text;
+    text.reserve(20u << 20);
+    while (text.size() < (20u << 20))
+        text += std::string(69, 'x') + '\b';
+    std::string line = noteLine("lang", 40, 40);
+    line.replace(line.find("TEXT=Text lang"), 14, "TEXT=" + text);
+    writeFile(folder().notesFile(), line + "\r\n");
+    Process &velnor = startVelnor();
+    EXPECT_NE(waitForWindowNamed(velnor.pid(), "lang", 90s), 0u) << "no note window within 90 s";
+    velnor.signal(SIGTERM);
+    EXPECT_TRUE(exitedWithZero(velnor.waitForExit(60s)));
+    EXPECT_TRUE(readFile(folder().notesFile()) == line + "\r\n");
+}
+
+// Lowers the limit of open files for the programs started meanwhile.
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &FSaved);
+        rlimit lowered = FSaved;
+        lowered.rlim_cur = std::min(limit, FSaved.rlim_cur);
+        FApplied = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &FSaved); }
+    bool applied() const { return FApplied; }
+
+private:
+    rlimit FSaved {};
+    bool FApplied = false;
+};
+
+std::string dateWeeksAhead(int note)
+{
+    std::time_t when = std::time(nullptr) + (21 + note % 14) * 24 * 3600;
+    std::tm local {};
+    ::localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d.%m.%Y 09:%M:00", &local);
+    return text;
+}
+
+TEST_F(DamagedNotesFile, HundredsOfAlarmsLoadUnderALowLimitOfOpenFiles)
+{
+    // Twice as many armed alarms as the program may open files.
+    constexpr int kAlarms = 300;
+    std::string file;
+    for (int i = 0; i < kAlarms; ++i)
+        file += noteLine(
+                    "Alarm " + std::to_string(i), 20 + (i % 40) * 20, 20 + (i / 40) * 30, "TRUE," + dateWeeksAhead(i))
+            + "\r\n";
+    writeFile(folder().notesFile(), file);
+    Process *velnor = nullptr;
+    {
+        const DescriptorLimit limit(150);
+        ASSERT_TRUE(limit.applied());
+        velnor = &startVelnor();
+    }
+    EXPECT_EQ(x().waitForWindows(velnor->pid(), kAlarms, 120s).size(), static_cast<std::size_t>(kAlarms));
+    EXPECT_EQ(waitForWindowNamed(velnor->pid(), "Velnor 1.0", 1s), 0u) << "an error box";
+    velnor->signal(SIGTERM);
+    EXPECT_TRUE(exitedWithZero(velnor->waitForExit(60s)));
+    EXPECT_TRUE(readFile(folder().notesFile()) == file);
+}
+
+} // namespace
