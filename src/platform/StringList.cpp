@@ -4,7 +4,9 @@
 #include "platform/TextCodec.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -219,4 +221,34 @@ void writeFileAtomically(const QString &fileName, const QByteArray &bytes)
 void TStringList::SaveToFile(const QString &fileName) const
 {
     writeFileAtomically(fileName, encodeLines(*this));
+}
+
+QStringList leftoverSaveFiles(const QString &fileName, qint64 minimumAgeSeconds)
+{
+    QString target = fileName;
+    const QFileInfo info(fileName);
+    if (info.isSymLink())
+        target = info.symLinkTarget();
+    const QFileInfo targetInfo(target);
+    // The names writeFileAtomically gives its temporary files (mkstemp's six
+    // letters and digits), for the file itself and for the files written
+    // beside it under its name (backup, conflict copies).
+    const QRegularExpression ours(QStringLiteral("^\\.%1(\\.[A-Za-z0-9._-]+)?\\.[A-Za-z0-9]{6}$")
+                                      .arg(QRegularExpression::escape(targetInfo.fileName())));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minimumAgeSeconds);
+    QStringList found;
+    const QDir dir = targetInfo.absoluteDir();
+    const auto entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (ours.match(entry.fileName()).hasMatch() && entry.ownerId() == ::getuid()
+            && entry.lastModified().toUTC() < before)
+            found.append(entry.absoluteFilePath());
+    }
+    return found;
+}
+
+void removeLeftoverSaveFiles(const QString &fileName, qint64 minimumAgeSeconds)
+{
+    for (const QString &file : leftoverSaveFiles(fileName, minimumAgeSeconds))
+        QFile::remove(file);
 }

@@ -6,9 +6,12 @@
 #include "platform/StringList.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,3 +223,48 @@ INSTANTIATE_TEST_SUITE_P(
                       {QString::fromUtf16(u"\U0001F600") + QChar(0xD83D) + q("x")}},
         RoundTripCase{"windows1252_stays", QByteArray("M\xFCller \x80\r\n"), {q("Müller €")}}),
     [](const ::testing::TestParamInfo<RoundTripCase> &p) { return std::string(p.param.name); });
+
+// Files beside the notes file after a killed save: only our own temporary
+// names, old enough that no running save can still own them, go.
+TEST(StringListSave, LeftoverTemporaryFilesOfKilledSavesAreFound)
+{
+    const struct
+    {
+        const char *name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {".Notes.nts.Ab12Cd", 3600, true},
+        {".Notes.nts.bak.xY9z0Q", 3600, true},
+        {".Notes.nts.Ab12Cd", 5, false},          // a save that may still be running
+        {".Notes.nts.Ab12", 3600, false},         // not mkstemp's six characters
+        {".Notes.nts.Ab12C!", 3600, false},
+        {"Notes.nts.Ab12Cd", 3600, false},        // not hidden: not ours
+        {".Andere.nts.Ab12Cd", 3600, false},      // another file's
+        {".Notes.ntsX.Ab12Cd", 3600, false},
+        {"Notes.nts", 3600, false},
+        {"Notes.nts.bak", 3600, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        dir.write(q("Notes.nts"), "NAME=a\r\n");
+        const QString path = dir.write(q(c.name), "NAME=");
+        const time_t then = ::time(nullptr) - c.ageSeconds;
+        const struct timespec times[2] = {{then, 0}, {then, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        const QStringList found = leftoverSaveFiles(dir.file(q("Notes.nts")), 60);
+        EXPECT_EQ(found, c.removed ? QStringList{path} : QStringList{});
+        removeLeftoverSaveFiles(dir.file(q("Notes.nts")), 60);
+        EXPECT_EQ(QFile::exists(path), !c.removed);
+        EXPECT_TRUE(QFile::exists(dir.file(q("Notes.nts"))));
+    }
+}
+
+TEST(StringListSave, LeftoverOfAFolderThatIsNoFileStays)
+{
+    test::TempDir dir;
+    dir.write(q("Notes.nts"), "NAME=a\r\n");
+    QDir(dir.path()).mkdir(q(".Notes.nts.Ab12Cd"));
+    EXPECT_TRUE(leftoverSaveFiles(dir.file(q("Notes.nts")), 0).isEmpty());
+}
