@@ -3,6 +3,7 @@
 #include "controls/FolderDialogEx.h"
 #include "controls/GraphicButton.h"
 #include "controls/UpDownEdit.h"
+#include "editor/NotesSync.h"
 #include "notes/IconImage.h"
 #include "notes/NoteForm.h"
 #include "platform/Canvas.h"
@@ -137,6 +138,7 @@ TMainForm::TMainForm(const QString &notesFile, QWidget *parent)
 
     setNoteEditor(this);
     FormCreate(this);
+    watchNotesFile();
 }
 
 TMainForm::~TMainForm()
@@ -346,6 +348,11 @@ void TMainForm::FormCreate(QObject *)
             FOriginalExisted = true;
             lines.SetText(decodeTextFile(FOriginalBytes));
             nulLines = blankNuls(lines);
+            if (!isNotesText(lines)) {
+                // Read as notes, it would become one default note and replace the file.
+                FReadFailed = true;
+                throw Exception(notNotesFileMessage(FNotesFile));
+            }
         }
         ReadNotes(lines);
         if (!FNoteForms.empty()) {
@@ -356,6 +363,7 @@ void TMainForm::FormCreate(QObject *)
         reportException(error);
     }
     FLastWritten = FOriginalBytes;
+    FShownState = encodeLines(currentLines());
 }
 
 void TMainForm::showAtStart()

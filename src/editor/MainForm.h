@@ -4,6 +4,7 @@
 #include "platform/Color.h"
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -188,6 +189,12 @@ private:
     void divertSaves();
     void tellNulsRead(const QList<qsizetype> &lineNumbers);
     static QList<qsizetype> blankNuls(TStringList &lines);
+    // Changes made to the file by others (a text editor, a sync tool).
+    void watchNotesFile();
+    void notesFileTouched();
+    void reloadNotes(const QByteArray &bytes);
+    QString keepOutsideVersion(const QByteArray &bytes);
+    void tellOutsideVersionKept(const QString &copy);
     void scheduleSave();
     void autoSave();
     void watchNote(TNoteForm *note);
@@ -225,8 +232,12 @@ private:
     bool FOriginalExisted = false;
     bool FBackupDone = false;
     QByteArray FLastWritten;
+    // The notes as the windows showed them right after the last read or write.
+    QByteArray FShownState;
     bool FSaveErrorShown = false;
     QTimer FSaveTimer;
+    QFileSystemWatcher *FWatcher = nullptr;
+    QTimer FWatchDelay;
     bool FDestroying = false;
     // The preview follows a note being activated, whose picture error is reported already.
     bool FQuietPreview = false;

@@ -2,15 +2,17 @@
 // the delayed save between the two.
 #include "editor/MainForm.h"
 
+#include "editor/NotesSync.h"
 #include "notes/NoteForm.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exceptions.h"
-#include "platform/PictureLoader.h"
 #include "platform/MessageBox.h"
+#include "platform/PictureLoader.h"
 #include "platform/StringList.h"
 #include "store/NoteLine.h"
 #include "store/Utils.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 void TMainForm::ReadNotes(const TStringList &lines)
@@ -114,9 +116,23 @@ void TMainForm::writeLines(const QStringList &lines)
 {
     const QString target = FReadFailed ? FAsideFile : FNotesFile;
     const QByteArray bytes = encodeLines(lines);
-    // Nothing new since the last write (or since reading): the file stays as it is.
-    if (bytes == FLastWritten && QFileInfo::exists(target))
+    // What is on disk now, against what this run last read or wrote there.
+    bool onDisk = QFileInfo::exists(target);
+    QByteArray disk;
+    if (onDisk) {
+        try {
+            disk = readFileBytes(target);
+        } catch (const Exception &) {
+            onDisk = false; // gone between the two calls, or unreadable: the save tells
+        }
+    }
+    // Nothing new since the last write (or since reading): the file stays as
+    // it is, also when others changed it (the watcher reloads that).
+    if (bytes == FLastWritten && onDisk)
         return;
+    QString outsideCopy;
+    if (!FReadFailed && onDisk && disk != FLastWritten)
+        outsideCopy = keepOutsideVersion(disk);
     if (!FReadFailed && !FBackupDone && FOriginalExisted && bytes != FOriginalBytes) {
         // Yesterday's file stays at hand until the first save of the next run.
         try {
@@ -128,7 +144,95 @@ void TMainForm::writeLines(const QStringList &lines)
     }
     writeFileAtomically(target, bytes);
     FLastWritten = bytes;
+    FShownState = bytes;
     Q_EMIT notesWritten();
+    if (!outsideCopy.isEmpty() && !FDestroying)
+        tellOutsideVersionKept(outsideCopy);
+}
+
+QString TMainForm::keepOutsideVersion(const QByteArray &bytes)
+{
+    // Both changed: ours is saved, the other stays beside it, whole.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copy = FNotesFile + QStringLiteral(".konflikt-") + stamp;
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = FNotesFile + QStringLiteral(".konflikt-") + stamp + QLatin1Char('-') + QString::number(n);
+    writeFileAtomically(copy, bytes);
+    return copy;
+}
+
+void TMainForm::tellOutsideVersionKept(const QString &copy)
+{
+    MessageRequest request;
+    request.caption = applicationTitle();
+    request.text = outsideVersionKeptMessage(FNotesFile, copy);
+    request.icon = MsgIcon::Warning;
+    request.buttons = MsgButtons::Ok;
+    showMessage(this, request);
+}
+
+void TMainForm::watchNotesFile()
+{
+    if (FReadFailed)
+        return;
+    FWatchDelay.setSingleShot(true);
+    // Editors and sync tools write in several steps; read once they are done.
+    FWatchDelay.setInterval(250);
+    connect(&FWatchDelay, &QTimer::timeout, this, [this] { runGuarded([this] { notesFileTouched(); }); });
+    FWatcher = new QFileSystemWatcher(this);
+    const auto touched = [this] { FWatchDelay.start(); };
+    connect(FWatcher, &QFileSystemWatcher::fileChanged, this, touched);
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, touched);
+    // The folder too: a file replaced by renaming is a new file.
+    FWatcher->addPath(QFileInfo(FNotesFile).absolutePath());
+    if (QFileInfo::exists(FNotesFile))
+        FWatcher->addPath(FNotesFile);
+}
+
+void TMainForm::notesFileTouched()
+{
+    if (FReadFailed || FDestroying)
+        return;
+    if (!QFileInfo::exists(FNotesFile))
+        return;
+    if (!FWatcher->files().contains(FNotesFile))
+        FWatcher->addPath(FNotesFile);
+    QByteArray disk;
+    try {
+        disk = readFileBytes(FNotesFile);
+    } catch (const Exception &) {
+        return; // half-written by another program: the next change event comes
+    }
+    if (disk == FLastWritten)
+        return;
+    // Unsaved is what the windows show against what they showed when the file
+    // was last read or written (a waiting save may have nothing to write).
+    if (encodeLines(currentLines()) != FShownState) {
+        // Both changed: the save keeps both versions.
+        scheduleSave();
+        return;
+    }
+    reloadNotes(disk);
+}
+
+void TMainForm::reloadNotes(const QByteArray &bytes)
+{
+    TStringList lines;
+    lines.SetText(decodeTextFile(bytes));
+    if (!isNotesText(lines))
+        return; // not notes (yet): a save of ours would keep it as the outside version
+    FNoteForm = nullptr;
+    FNoteForms.clear();
+    FKeptLines.clear();
+    FKeptIndex = 0;
+    FLastWritten = bytes;
+    try {
+        ReadNotes(lines);
+    } catch (...) {
+        FShownState = encodeLines(currentLines());
+        throw;
+    }
+    FShownState = encodeLines(currentLines());
 }
 
 void TMainForm::saveNotes()

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/DateTime.h"
 #include "platform/MessageBox.h"
+#include "platform/StringList.h"
 #include "platform/TerminationSignals.h"
 #include "services/AppGlobals.h"
 
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QSessionManager>
+#include <QSysInfo>
 
 #include <cstdio>
 #include <memory>
@@ -26,6 +28,20 @@ void preferXcbUnderWayland()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")
         && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// Older than any save takes: a save of another machine on a shared folder
+// that is running right now keeps its file.
+constexpr qint64 kLeftoverAgeSeconds = 60;
+
+QString lockHostName()
+{
+    QString host = QSysInfo::machineHostName();
+    for (QChar &c : host) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            c = QLatin1Char('_');
+    }
+    return host.isEmpty() ? QStringLiteral("host") : host;
 }
 
 void tellAlreadyRunning()
@@ -70,12 +86,19 @@ int runVelnor(int argc, char **argv)
     const QString notesFile = notesFilePath();
     // Two copies on one notes file would each write their own notes at the
     // end, and the last one would silently drop the other's changes.
-    QLockFile lock(notesFile + QStringLiteral(".lock"));
+    // The lock is per machine: a lock left on a shared folder by another
+    // machine's Velnor must not keep this one from starting for ever. Two
+    // machines on one file are covered by the check before every save
+    // (the other's version is kept beside ours).
+    QLockFile lock(notesFile + QStringLiteral(".") + lockHostName() + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
         tellAlreadyRunning();
         return 0;
     }
+    // A save killed half-way leaves its temporary file; the lock makes sure
+    // no save of this machine is still running.
+    removeLeftoverSaveFiles(notesFile, kLeftoverAgeSeconds);
 
     TServiceUnits services;
     int result = 0;

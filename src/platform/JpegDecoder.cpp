@@ -27,7 +27,31 @@ struct ErrorManager
     jpeg_error_mgr pub; // first, so libjpeg's pointer is also ours
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool tooManyScans = false;
 };
+
+// Each scan of a progressive JPEG passes over the whole picture; a few
+// hundred bytes of empty scans would keep the decoder busy for minutes.
+// Encoders write about ten.
+constexpr int kMaxScans = 100;
+
+struct ScanLimit
+{
+    jpeg_progress_mgr pub; // first, so libjpeg's pointer is also ours
+    ErrorManager *err;
+};
+
+void onProgress(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) {
+        auto *limit = reinterpret_cast<ScanLimit *>(cinfo->progress);
+        limit->err->tooManyScans = true;
+        std::longjmp(limit->err->jump, 1);
+    }
+}
 
 [[noreturn]] void failWithMessage(j_common_ptr cinfo)
 {
@@ -55,11 +79,12 @@ void onOutputMessage(j_common_ptr)
 {
 }
 
-bool guardedStart(jpeg_decompress_struct *cinfo, ErrorManager *err, const QByteArray *data)
+bool guardedStart(jpeg_decompress_struct *cinfo, ErrorManager *err, jpeg_progress_mgr *progress, const QByteArray *data)
 {
     if (setjmp(err->jump))
         return false;
     jpeg_create_decompress(cinfo);
+    cinfo->progress = progress;
     jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(data->constData()),
                  static_cast<unsigned long>(data->size()));
     jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
@@ -114,9 +139,12 @@ struct Decompressor
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
+    ScanLimit scans{};
 
     Decompressor()
     {
+        scans.pub.progress_monitor = onProgress;
+        scans.err = &err;
         cinfo.err = jpeg_std_error(&err.pub);
         err.pub.error_exit = onErrorExit;
         err.pub.emit_message = onEmitMessage;
@@ -126,7 +154,13 @@ struct Decompressor
     Decompressor(const Decompressor &) = delete;
     Decompressor &operator=(const Decompressor &) = delete;
 
-    [[noreturn]] void raise() const { throw EInvalidGraphic(QString::fromLocal8Bit(err.message)); }
+    [[noreturn]] void raise() const
+    {
+        if (err.tooManyScans)
+            throw EInvalidGraphic(QStringLiteral("Das JPEG-Bild hat mehr als %1 Durchläufe und wird nicht geladen")
+                                      .arg(kMaxScans));
+        throw EInvalidGraphic(QString::fromLocal8Bit(err.message));
+    }
 };
 
 int orientationOf(const jpeg_decompress_struct &cinfo)
@@ -201,9 +235,10 @@ QImage orientPicture(const QImage &stored, int orientation)
 TDecodedPicture decodeJpeg(const QByteArray &data, const QSize &fitInto)
 {
     Decompressor d;
-    if (!guardedStart(&d.cinfo, &d.err, &data))
+    if (!guardedStart(&d.cinfo, &d.err, &d.scans.pub, &data))
         d.raise();
     jpeg_decompress_struct &cinfo = d.cinfo;
+    checkPictureSize(cinfo.image_width, cinfo.image_height);
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN

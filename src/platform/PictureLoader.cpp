@@ -109,6 +109,7 @@ QImage decodePng(const QByteArray &data)
 #endif
     QImage image;
     try {
+        checkPictureSize(png.width, png.height);
         image = allocatePicture(int(png.width), int(png.height), QImage::Format_ARGB32);
     } catch (...) {
         png_image_free(&png);
@@ -137,6 +138,11 @@ QImage decodeWithQt(const QByteArray &data, Kind kind)
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
+    // Qt's own limit would refuse large pictures with an English text.
+    reader.setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)) + 1);
+    const QSize claimed = reader.size();
+    if (claimed.isValid())
+        checkPictureSize(claimed.width(), claimed.height());
 
     QImage image;
     if (!reader.read(&image))
@@ -169,11 +175,32 @@ QImage allocatePicture(int width, int height, QImage::Format format)
     return image;
 }
 
+void checkPictureSize(qint64 width, qint64 height)
+{
+    if (width * height <= MaxPicturePixels)
+        return;
+    throw EInvalidGraphic(QStringLiteral("Das Bild ist zu groß: %1 × %2 Bildpunkte (höchstens %3 Millionen)")
+                              .arg(width)
+                              .arg(height)
+                              .arg(MaxPicturePixels / 1'000'000));
+}
+
 TDecodedPicture readPictureFile(const QString &fileName, const QSize &fitInto)
+{
+    kindOf(fileName); // an unknown extension fails before the file is read
+    QByteArray data;
+    try {
+        data = readWholeFile(fileName);
+    } catch (const std::bad_alloc &) {
+        raiseOutOfResources(kOutOfMemory);
+    }
+    return decodePicture(data, fileName, fitInto);
+}
+
+TDecodedPicture decodePicture(const QByteArray &data, const QString &fileName, const QSize &fitInto)
 {
     const Kind kind = kindOf(fileName);
     try {
-        const QByteArray data = readWholeFile(fileName);
         switch (kind) {
         case Kind::Jpeg: return decodeJpeg(data, fitInto);
         case Kind::Png: {

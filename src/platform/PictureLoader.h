@@ -41,6 +41,16 @@ public:
 // As readPictureFile, shared as TPictureSharing says.
 TDecodedPicture readSharedPicture(const QString &fileName, const QSize &fitInto = QSize());
 
+// Decodes a picture held in memory by the decoder the file name's extension
+// chooses, with the errors of readPictureFile.
+TDecodedPicture decodePicture(const QByteArray &data, const QString &fileName, const QSize &fitInto = QSize());
+
+// The most pixels a picture may have: more than any camera takes (about 100
+// megapixels), far less than what a damaged header can claim.
+constexpr qint64 MaxPicturePixels = 150'000'000;
+// Raises EInvalidGraphic with a German message when a header claims more.
+void checkPictureSize(qint64 width, qint64 height);
+
 // Loads a picture file into the view, reduced where the view is small. On any
 // failure the view keeps the picture it showed before.
 void LoadPictureFile(TImage &target, const QString &fileName);

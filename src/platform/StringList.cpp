@@ -4,7 +4,9 @@
 #include "platform/TextCodec.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -16,7 +18,10 @@ QString decodeTextFile(const QByteArray &bytes)
 {
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        // Only the first mark is the file's; a U+FEFF the text begins with
+        // stays (QString::fromUtf8 would drop it as a second mark).
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        text = utf8(QByteArrayView(bytes).sliced(3));
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         const bool little = bytes.at(0) == '\xFF';
         const qsizetype units = (bytes.size() - 2) / 2;
@@ -33,11 +38,49 @@ QString decodeTextFile(const QByteArray &bytes)
     return text;
 }
 
+namespace {
+// Bytes the reader takes for a byte-order mark.
+bool startsLikeMark(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+bool hasLoneSurrogate(const QString &text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+QByteArray encodeUtf16Le(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE");
+    bytes.reserve(2 + 2 * text.size());
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+} // namespace
+
 QByteArray encodeTextFile(const QString &text)
 {
+    // Whatever is written must read back as the same text. Windows-1252 text
+    // that begins like a byte-order mark ("ÿþ", "ï»¿") would be read as
+    // UTF-16 or UTF-8; UTF-8 cannot carry a lone surrogate (read from a
+    // UTF-16 file), so such a text stays UTF-16.
     QByteArray bytes;
-    if (encodeWindows1252(text, bytes))
+    if (encodeWindows1252(text, bytes) && !startsLikeMark(bytes))
         return bytes;
+    if (hasLoneSurrogate(text))
+        return encodeUtf16Le(text);
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
@@ -176,4 +219,34 @@ void writeFileAtomically(const QString &fileName, const QByteArray &bytes)
 void TStringList::SaveToFile(const QString &fileName) const
 {
     writeFileAtomically(fileName, encodeLines(*this));
+}
+
+QStringList leftoverSaveFiles(const QString &fileName, qint64 minimumAgeSeconds)
+{
+    QString target = fileName;
+    const QFileInfo info(fileName);
+    if (info.isSymLink())
+        target = info.symLinkTarget();
+    const QFileInfo targetInfo(target);
+    // The names writeFileAtomically gives its temporary files (mkstemp's six
+    // letters and digits), for the file itself and for the files written
+    // beside it under its name (backup, conflict copies).
+    const QRegularExpression ours(QStringLiteral("^\\.%1(\\.[A-Za-z0-9._-]+)?\\.[A-Za-z0-9]{6}$")
+                                      .arg(QRegularExpression::escape(targetInfo.fileName())));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minimumAgeSeconds);
+    QStringList found;
+    const QDir dir = targetInfo.absoluteDir();
+    const auto entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (ours.match(entry.fileName()).hasMatch() && entry.ownerId() == ::getuid()
+            && entry.lastModified().toUTC() < before)
+            found.append(entry.absoluteFilePath());
+    }
+    return found;
+}
+
+void removeLeftoverSaveFiles(const QString &fileName, qint64 minimumAgeSeconds)
+{
+    for (const QString &file : leftoverSaveFiles(fileName, minimumAgeSeconds))
+        QFile::remove(file);
 }

@@ -30,3 +30,8 @@ QByteArray encodeLines(const QStringList &lines);
 QString decodeTextFile(const QByteArray &bytes);
 // Writes bytes atomically with the error wording of the library.
 void writeFileAtomically(const QString &fileName, const QByteArray &bytes);
+// Temporary files of saves that never finished (the program was killed
+// mid-save) beside fileName, older than the given age, so that a save of
+// another machine on a shared folder, running right now, is left alone.
+QStringList leftoverSaveFiles(const QString &fileName, qint64 minimumAgeSeconds);
+void removeLeftoverSaveFiles(const QString &fileName, qint64 minimumAgeSeconds);

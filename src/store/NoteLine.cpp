@@ -139,3 +139,19 @@ void ApplyNoteLine(NoteAttributes &note, const QString &line)
         }
     }
 }
+
+bool carriesNoteField(const QString &line)
+{
+    static const char *const kKeys[] = {"NAME=",  "COLOR=",       "MEMOCOLOR=",  "VIEW=",      "TEXT=",
+                                        "TABLE=", "IMAGE=",       "CHECK=",      "TARGETTIMER=", "IMAGETIMER=",
+                                        "X=",     "Y=",           "WIDTH=",      "HEIGHT="};
+    QStringList fields;
+    SplitText(line, kTab, fields);
+    for (const QString &field : fields) {
+        for (const char *key : kKeys) {
+            if (field.startsWith(QLatin1String(key)))
+                return true;
+        }
+    }
+    return false;
+}

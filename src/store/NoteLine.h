@@ -60,6 +60,10 @@ QString NoteToLine(const NoteAttributes &note);
 // (the fields before it stay applied) and passes to the caller.
 void ApplyNoteLine(NoteAttributes &note, const QString &line);
 
+// Whether a line has at least one field of a note (NAME=, COLOR=, ...). A
+// file none of whose lines has one is no notes file.
+bool carriesNoteField(const QString &line);
+
 // The character that stands for a line break inside the text field.
 constexpr char16_t LineBreakMark = 8;
 // What a "," inside a table cell is written as; it looks alike, exists in

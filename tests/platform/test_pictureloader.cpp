@@ -9,7 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
+
+#include <zlib.h>
 
 #include <functional>
 
@@ -210,17 +214,119 @@ TEST_P(FailingPictureTest, RaisesAndKeepsThePicture)
 INSTANTIATE_TEST_SUITE_P(Failing, FailingPictureTest, ::testing::ValuesIn(kBrokenCases),
                          [](const auto &p) { return std::string(p.param.name); });
 
-TEST(PictureLoader, HeaderClaimingAHugePictureRaisesOutOfMemory)
+// A header that claims more pixels than any camera takes is refused before
+// anything is decoded, with the size in the message.
+struct HugeHeaderCase
 {
-    QByteArray jpeg = test::encodePicture(test::solidPicture(Qt::red, {16, 16}), "JPEG");
-    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
-    ASSERT_GT(frame, 0);
-    // Height and width, 30000 each, after length and precision.
-    jpeg.replace(frame + 5, 4, QByteArray("\x75\x30\x75\x30", 4));
+    const char *name;
+    const char *fileName;
+    int width;
+    int height;
+};
+
+void PrintTo(const HugeHeaderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+void putBigEndian(QByteArray &bytes, qsizetype at, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = char(value >> (8 * (size - 1 - i)));
+}
+
+void putLittleEndian(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+QByteArray withClaimedSize(const HugeHeaderCase &c)
+{
+    const QImage small = test::solidPicture(Qt::red, {16, 16});
+    const QString name = QString::fromLatin1(c.fileName);
+    if (name.endsWith(QLatin1String(".jpg"))) {
+        QByteArray jpeg = test::encodePicture(small, "JPEG");
+        const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+        putBigEndian(jpeg, frame + 5, quint32(c.height), 2);
+        putBigEndian(jpeg, frame + 7, quint32(c.width), 2);
+        return jpeg;
+    }
+    if (name.endsWith(QLatin1String(".png"))) {
+        QByteArray png = test::encodePicture(small, "PNG");
+        putBigEndian(png, 16, quint32(c.width), 4);
+        putBigEndian(png, 20, quint32(c.height), 4);
+        // The header's checksum covers its type and data.
+        putBigEndian(png, 29, quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + 12), 17)), 4);
+        return png;
+    }
+    QByteArray bmp = test::encodePicture(small, "BMP");
+    putLittleEndian(bmp, 18, quint32(c.width));
+    putLittleEndian(bmp, 22, quint32(c.height));
+    return bmp;
+}
+
+class HugeHeader : public ::testing::TestWithParam<HugeHeaderCase>
+{
+};
+
+TEST_P(HugeHeader, IsRefusedAsTooLarge)
+{
+    const HugeHeaderCase &c = GetParam();
     test::TempDir dir;
     TImage view;
-    EXPECT_EQ(loadError(view, dir.write("huge.jpg", jpeg)), QStringLiteral("Zu wenig Arbeitsspeicher"));
-    EXPECT_TRUE(view.Picture().isNull());
+    view.SetPicture(test::solidPicture(Qt::green));
+    const qint64 before = view.Picture().cacheKey();
+    EXPECT_EQ(loadError(view, dir.write(QString::fromLatin1(c.fileName), withClaimedSize(c))),
+              QStringLiteral("Das Bild ist zu groß: %1 × %2 Bildpunkte (höchstens 150 Millionen)")
+                  .arg(c.width)
+                  .arg(c.height));
+    EXPECT_EQ(view.Picture().cacheKey(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureLoader, HugeHeader,
+    ::testing::Values(HugeHeaderCase{"jpeg_of_213_megapixels", "huge.jpg", 16656, 12801},
+                      HugeHeaderCase{"jpeg_of_900_megapixels", "huge.jpg", 30000, 30000},
+                      HugeHeaderCase{"png_of_200_megapixels", "huge.png", 20000, 10000},
+                      HugeHeaderCase{"bmp_of_200_megapixels", "huge.bmp", 20000, 10000}),
+    [](const ::testing::TestParamInfo<HugeHeaderCase> &p) { return std::string(p.param.name); });
+
+TEST(PictureLoader, PictureJustBelowThePixelLimitIsNotRefusedForItsSize)
+{
+    // 12,000 x 12,000 = 144 megapixels: more than a camera takes, still shown.
+    try {
+        checkPictureSize(12000, 12000);
+    } catch (const Exception &e) {
+        FAIL() << e.what();
+    }
+    EXPECT_THROW(checkPictureSize(12000, 12501), EInvalidGraphic);
+}
+
+TEST(PictureLoader, JpegWithEndlessScansStopsEarly)
+{
+    // Each scan of a progressive JPEG passes over the whole picture; a file
+    // of hundreds of repeated scans is refused instead of decoded for minutes.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(test::solidPicture(Qt::blue, {64, 64})));
+    const QByteArray jpeg = buffer.data();
+    const qsizetype lastScan = jpeg.lastIndexOf("\xFF\xDA");
+    ASSERT_GT(lastScan, 0);
+    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
+    QByteArray endless = jpeg.left(lastScan);
+    for (int i = 0; i < 300; ++i)
+        endless += scan;
+    endless += "\xFF\xD9";
+
+    test::TempDir dir;
+    TImage view;
+    EXPECT_EQ(loadError(view, dir.write("scans.jpg", endless)),
+              QStringLiteral("Das JPEG-Bild hat mehr als 100 Durchläufe und wird nicht geladen"));
+    // The same file with its own few scans loads.
+    EXPECT_EQ(loadError(view, dir.write("fine.jpg", jpeg)), QString());
 }
 
 TEST(PictureLoader, FileThatCannotBeReadRaisesTheOpenError)

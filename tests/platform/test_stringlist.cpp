@@ -6,9 +6,12 @@
 #include "platform/StringList.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,3 +160,113 @@ TEST(StringListSave, ReplacesExistingFileAndKeepsItsMode)
 }
 
 } // namespace
+
+// A file read, saved and read again gives the same lines, and saving those
+// again gives the same bytes.
+struct RoundTripCase
+{
+    const char *name;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+void PrintTo(const RoundTripCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StringListRoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+TEST_P(StringListRoundTrip, LoadSaveLoadKeepsTheLines)
+{
+    const RoundTripCase &c = GetParam();
+    test::TempDir dir;
+    const QString path = dir.write(q("n.nts"), c.bytes);
+    TStringList first;
+    first.LoadFromFile(path);
+    EXPECT_EQ(static_cast<QStringList>(first), c.lines);
+    first.SaveToFile(path);
+    const QByteArray saved = dir.read(q("n.nts"));
+    TStringList second;
+    second.LoadFromFile(path);
+    EXPECT_EQ(static_cast<QStringList>(second), c.lines) << saved.toHex(' ').toStdString();
+    second.SaveToFile(path);
+    EXPECT_EQ(dir.read(q("n.nts")), saved);
+}
+
+QString withChar(char16_t c, const char *rest, bool atEnd = false)
+{
+    return atEnd ? q(rest) + QChar(c) : QChar(c) + q(rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MarkLikeStarts, StringListRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"text_starting_like_utf16_le_mark", QByteArray("\xEF\xBB\xBF\xC3\xBF\xC3\xBE" "abc\r\nzwei\r\n"),
+                      {q("ÿþabc"), q("zwei")}},
+        RoundTripCase{"text_starting_like_utf16_be_mark", QByteArray("\xEF\xBB\xBF\xC3\xBE\xC3\xBF" "abc\r\n"),
+                      {q("þÿabc")}},
+        RoundTripCase{"text_starting_like_utf8_mark",
+                      QByteArray("\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF" "abc\r\n"), {q("ï»¿abc")}},
+        RoundTripCase{"utf8_text_starting_with_feff", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\n"),
+                      {withChar(0xFEFF, "a")}},
+        RoundTripCase{"utf8_text_starting_with_two_feff", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\n"),
+                      {QString(QChar(0xFEFF)) + withChar(0xFEFF, "a")}},
+        RoundTripCase{"utf16_le_text_starting_with_feff", QByteArray("\xFF\xFE\xFF\xFE" "a\0\r\0\n\0", 10),
+                      {withChar(0xFEFF, "a")}},
+        RoundTripCase{"utf16_le_lone_high_surrogate", QByteArray("\xFF\xFE\x00\xD8" "a\0\r\0\n\0", 10),
+                      {withChar(0xD800, "a")}},
+        RoundTripCase{"utf16_be_lone_low_surrogate_at_end", QByteArray("\xFE\xFF\0a\xDC\x00\0\r\0\n", 10),
+                      {withChar(0xDC00, "a", true)}},
+        RoundTripCase{"utf16_le_pair_and_lone_surrogate",
+                      QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x3D\xD8" "x\0", 10),
+                      {QString::fromUtf16(u"\U0001F600") + QChar(0xD83D) + q("x")}},
+        RoundTripCase{"windows1252_stays", QByteArray("M\xFCller \x80\r\n"), {q("Müller €")}}),
+    [](const ::testing::TestParamInfo<RoundTripCase> &p) { return std::string(p.param.name); });
+
+// Files beside the notes file after a killed save: only our own temporary
+// names, old enough that no running save can still own them, go.
+TEST(StringListSave, LeftoverTemporaryFilesOfKilledSavesAreFound)
+{
+    const struct
+    {
+        const char *name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {".Notes.nts.Ab12Cd", 3600, true},
+        {".Notes.nts.bak.xY9z0Q", 3600, true},
+        {".Notes.nts.Ab12Cd", 5, false},          // a save that may still be running
+        {".Notes.nts.Ab12", 3600, false},         // not mkstemp's six characters
+        {".Notes.nts.Ab12C!", 3600, false},
+        {"Notes.nts.Ab12Cd", 3600, false},        // not hidden: not ours
+        {".Andere.nts.Ab12Cd", 3600, false},      // another file's
+        {".Notes.ntsX.Ab12Cd", 3600, false},
+        {"Notes.nts", 3600, false},
+        {"Notes.nts.bak", 3600, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        dir.write(q("Notes.nts"), "NAME=a\r\n");
+        const QString path = dir.write(q(c.name), "NAME=");
+        const time_t then = ::time(nullptr) - c.ageSeconds;
+        const struct timespec times[2] = {{then, 0}, {then, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        const QStringList found = leftoverSaveFiles(dir.file(q("Notes.nts")), 60);
+        EXPECT_EQ(found, c.removed ? QStringList{path} : QStringList{});
+        removeLeftoverSaveFiles(dir.file(q("Notes.nts")), 60);
+        EXPECT_EQ(QFile::exists(path), !c.removed);
+        EXPECT_TRUE(QFile::exists(dir.file(q("Notes.nts"))));
+    }
+}
+
+TEST(StringListSave, LeftoverOfAFolderThatIsNoFileStays)
+{
+    test::TempDir dir;
+    dir.write(q("Notes.nts"), "NAME=a\r\n");
+    QDir(dir.path()).mkdir(q(".Notes.nts.Ab12Cd"));
+    EXPECT_TRUE(leftoverSaveFiles(dir.file(q("Notes.nts")), 0).isEmpty());
+}

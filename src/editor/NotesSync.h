@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Whether the lines of a file are notes: at least one line carries a field
+// of a note. A file of blanks and empty lines counts as notes (there is
+// nothing in it to lose).
+bool isNotesText(const QStringList &lines);
+// The German report for a file that is not a notes file.
+QString notNotesFileMessage(const QString &fileName);
+// The German message after a save found the file changed by others too.
+QString outsideVersionKeptMessage(const QString &fileName, const QString &copy);
