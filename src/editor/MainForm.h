@@ -159,6 +159,8 @@ public:
 
 Q_SIGNALS:
     void notesWritten();
+    // A note window was added or removed.
+    void noteCountChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -110,6 +110,7 @@ TNoteForm *TMainForm::addNoteWindow()
     FNoteForms.push_back(std::make_unique<TNoteForm>());
     TNoteForm *note = FNoteForms.back().get();
     watchNote(note);
+    Q_EMIT noteCountChanged();
     return note;
 }
 
@@ -124,6 +125,7 @@ void TMainForm::removeNoteWindow(TNoteForm *note)
         if (FNoteForm == note)
             FNoteForm = nullptr;
         FNoteForms.erase(it);
+        Q_EMIT noteCountChanged();
         return;
     }
 }
