@@ -21,7 +21,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTimeEdit>
+
+#include <exception>
 
 void TMainForm::WriteFieldsTo(TNoteForm &note, bool adding)
 {
@@ -36,7 +39,7 @@ void TMainForm::WriteFieldsTo(TNoteForm &note, bool adding)
     else if (adding)
         note.SetTitleColor(clSkyBlue);
     note.SetMemoColor(FMemoColor);
-    note.SetMemoText(CrLfLineBreaks(Memo1->toPlainText()));
+    note.SetMemoText(memoText());
     CopyTable(*Grid1, note.Table());
     note.TabSheet2Resize(&note);
     // A picture that fails is reported, and the note is still completed,
@@ -49,32 +52,44 @@ void TMainForm::WriteFieldsTo(TNoteForm &note, bool adding)
         reportException(error);
     }
     note.SetCheck(CheckBox1->isChecked());
-    note.SetTargetTimer(CheckBox2->isChecked());
+    // An alarm that cannot be armed is reported once the note is complete
+    // and shown, so no half-made, invisible note reaches the notes file.
+    std::exception_ptr alarmError;
+    try {
+        note.SetTargetTimer(CheckBox2->isChecked());
+    } catch (...) {
+        alarmError = std::current_exception();
+    }
     note.SetImageTimer(CheckBox3->isChecked());
     note.SetView(PageControl1->ActivePageIndex());
     note.SetTitleFontColor(ContrastTextColor(note.TitleColor()));
     note.SetMemoFontColor(ContrastTextColor(note.MemoColor()));
     note.show();
+    if (alarmError)
+        std::rethrow_exception(alarmError);
 }
 
 void TMainForm::Button1Click(QObject *)
 {
     TNoteForm *note = addNoteWindow();
+    // Also when the fields reported an error: the note exists and is shown.
+    const auto finish = qScopeGuard([this, note] {
+        note->raise();
+        note->activateWindow();
+        // The window system activates the new note in its own time, which copies
+        // it into the fields again; the editor works on it from now on.
+        SetNoteForm(note);
+        scheduleSave();
+    });
     WriteFieldsTo(*note, true);
-    note->raise();
-    note->activateWindow();
-    // The window system activates the new note in its own time, which copies
-    // it into the fields again; the editor works on it from now on.
-    SetNoteForm(note);
-    scheduleSave();
 }
 
 void TMainForm::Button2Click(QObject *)
 {
     if (!FNoteForm)
         return;
+    const auto finish = qScopeGuard([this] { scheduleSave(); });
     WriteFieldsTo(*FNoteForm, false);
-    scheduleSave();
 }
 
 void TMainForm::Button3Click(QObject *)
@@ -85,7 +100,7 @@ void TMainForm::Button3Click(QObject *)
     Edit1->clear();
     ColorBox1->SetSelected(clNone);
     SetMemoColors(clWindow, ContrastTextColor(clWindow));
-    Memo1->clear();
+    SetMemoText(QString());
     ClearTable(*Grid1);
     // The row and column fields show the emptied table's size, so the next
     // change of either starts from what the table really is.
@@ -137,6 +152,8 @@ void TMainForm::Grid1MouseUp(Qt::MouseButton, const QPoint &)
 
 void TMainForm::GridEdit1Change(QObject *)
 {
+    if (FShowingCell)
+        return;
     Grid1->SetCell(Grid1->Col(), Grid1->Row(), GridEdit1->text());
 }
 

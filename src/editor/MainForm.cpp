@@ -16,6 +16,7 @@
 #include "platform/Image.h"
 #include "platform/PageControl.h"
 #include "platform/Panel.h"
+#include "platform/PlainText.h"
 #include "platform/RunValue.h"
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
@@ -98,6 +99,14 @@ TUpDownEdit *upDown(QWidget *parent, const QRect &geometry, int max)
     return e;
 }
 
+// Qt must never see an exception: a handler reports its own and the
+// program carries on, as the note window's handlers do.
+template <typename Handler>
+auto guarded(Handler handler)
+{
+    return [handler] { runGuarded(handler); };
+}
+
 QRect screenRect()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -174,7 +183,7 @@ void TMainForm::buildLayout()
     GraphicButton1->SetLayout(ltGlyphLeft);
     GraphicButton1->SetShowCaption(true);
     GraphicButton1->SetCaption(QString());
-    GraphicButton1->SetOnClick([this](QObject *sender) { GraphicButton1Click(sender); });
+    GraphicButton1->SetOnClick([this](QObject *sender) { runGuarded([&] { GraphicButton1Click(sender); }); });
 
     Panel2 = new TPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -205,6 +214,8 @@ void TMainForm::buildLayout()
     Grid1 = new TStringGrid;
     Grid1->SetDrawCellHandler([](TStringGrid &grid, TCanvas &canvas, int col, int row, const QRect &rect, bool current) {
         DrawTableCell(canvas, rect, grid.Cell(col, row), current ? clSkyBlue : clWindow);
+        if (current)
+            DrawCurrentCellMark(canvas, rect, grid.Cell(col, row));
     });
     Grid1->installEventFilter(this);
     GridPanel1 = toolStrip(TabSheet2, Grid1);
@@ -278,23 +289,27 @@ void TMainForm::buildLayout()
     setTabOrder(GridUpDown2, GridEdit1);
     setTabOrder(ImageEdit1, ImageUpDown1);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
-    connect(MemoButton1, &QToolButton::clicked, this, [this] { MemoButton1Click(MemoButton1); });
-    connect(ImageSpeed1, &QToolButton::clicked, this, [this] { ImageSpeed1Click(ImageSpeed1); });
-    connect(ImageSpeed2, &QToolButton::clicked, this, [this] { ImageSpeed2Click(ImageSpeed2); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
-    connect(AutoStartCheck, &QCheckBox::clicked, this, [this] { AutoStartCheckClick(AutoStartCheck); });
-    connect(GridEdit1, &QLineEdit::textChanged, this, [this] { GridEdit1Change(GridEdit1); });
-    connect(ImageEdit1, &QLineEdit::textChanged, this, [this] { ImageEdit1Change(ImageEdit1); });
-    connect(Grid1, &TStringGrid::mouseDown, this, [this](Qt::MouseButton b, QPoint p) { Grid1MouseDown(b, p); });
-    connect(Grid1, &TStringGrid::mouseUp, this, [this](Qt::MouseButton b, QPoint p) { Grid1MouseUp(b, p); });
-    GridUpDown1->SetOnChange([this](QObject *sender) { GridUpDown1Change(sender); });
-    GridUpDown2->SetOnChange([this](QObject *sender) { GridUpDown2Change(sender); });
+    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(Button1); }));
+    connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(Button2); }));
+    connect(Button3, &QPushButton::clicked, this, guarded([this] { Button3Click(Button3); }));
+    connect(Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(Button4); }));
+    connect(Button5, &QPushButton::clicked, this, guarded([this] { Button5Click(Button5); }));
+    connect(MemoButton1, &QToolButton::clicked, this, guarded([this] { MemoButton1Click(MemoButton1); }));
+    connect(ImageSpeed1, &QToolButton::clicked, this, guarded([this] { ImageSpeed1Click(ImageSpeed1); }));
+    connect(ImageSpeed2, &QToolButton::clicked, this, guarded([this] { ImageSpeed2Click(ImageSpeed2); }));
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(SpeedButton1); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(SpeedButton2); }));
+    connect(AutoStartCheck, &QCheckBox::clicked, this, guarded([this] { AutoStartCheckClick(AutoStartCheck); }));
+    connect(GridEdit1, &QLineEdit::textChanged, this, guarded([this] { GridEdit1Change(GridEdit1); }));
+    connect(ImageEdit1, &QLineEdit::textChanged, this, guarded([this] { ImageEdit1Change(ImageEdit1); }));
+    connect(Grid1, &TStringGrid::mouseDown, this,
+            [this](Qt::MouseButton b, QPoint p) { runGuarded([&] { Grid1MouseDown(b, p); }); });
+    connect(Grid1, &TStringGrid::mouseUp, this,
+            [this](Qt::MouseButton b, QPoint p) { runGuarded([&] { Grid1MouseUp(b, p); }); });
+    // The text field always shows the cell it edits.
+    connect(Grid1, &TStringGrid::currentChanged, this, guarded([this] { showCurrentCell(); }));
+    GridUpDown1->SetOnChange([this](QObject *sender) { runGuarded([&] { GridUpDown1Change(sender); }); });
+    GridUpDown2->SetOnChange([this](QObject *sender) { runGuarded([&] { GridUpDown2Change(sender); }); });
 }
 
 void TMainForm::FormCreate(QObject *)
@@ -372,7 +387,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    QCoreApplication::quit();
+    // exit, not quit: Qt's quit first asks every window to close, and a note
+    // refuses (only "Entfernen" removes it), which would cancel the end.
+    QCoreApplication::exit(0);
 }
 
 void TMainForm::endSession()
@@ -474,12 +491,35 @@ void TMainForm::SetMemoColors(TColor color, TColor fontColor)
 
 void TMainForm::SetMemoText(const QString &text)
 {
+    FMemoTextSet = CrLfLineBreaks(LfLineBreaks(text));
     Memo1->setPlainText(LfLineBreaks(text));
+}
+
+QString TMainForm::memoText() const
+{
+    const QString shown = exactPlainText(*Memo1);
+    // Unchanged since it was filled: the text exactly as the note holds it,
+    // paragraph separators included, which the view shows as line breaks.
+    if (shown == shownPlainText(FMemoTextSet))
+        return FMemoTextSet;
+    return CrLfLineBreaks(shown);
 }
 
 void TMainForm::TabSheet2Resize()
 {
     SizeTable(*Grid1, Grid1->width(), Grid1->height());
+    // Runs after every filling of the table, whose current cell may hold another text now.
+    showCurrentCell();
+}
+
+void TMainForm::showCurrentCell()
+{
+    const QString text = Grid1->Cell(Grid1->Col(), Grid1->Row());
+    if (GridEdit1->text() == text)
+        return;
+    FShowingCell = true;
+    GridEdit1->setText(text);
+    FShowingCell = false;
 }
 
 void TMainForm::SetMarked(bool checked)

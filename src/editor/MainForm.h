@@ -178,6 +178,10 @@ private:
     void WriteFieldsTo(TNoteForm &note, bool adding);
     TNoteForm *addNoteWindow();
     void removeNoteWindow(TNoteForm *note);
+    // Puts the current cell's text into the cell text field.
+    void showCurrentCell();
+    // The editor's text as the user left it, line breaks as CR LF.
+    QString memoText() const;
 
     QString FNotesFile;
     std::vector<std::unique_ptr<TNoteForm>> FNoteForms;
@@ -187,6 +191,10 @@ private:
     bool FOutOfSight = false;
     bool FSessionEnding = false;
     TColor FMemoColor;
+    // The text last put into Memo1, kept exactly as given.
+    QString FMemoTextSet;
+    // The cell text field is being filled from the grid, not typed into.
+    bool FShowingCell = false;
 
     // Lines that could not be read stay as they are, written back in their place.
     QStringList FKeptLines;

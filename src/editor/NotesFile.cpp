@@ -3,15 +3,15 @@
 #include "platform/ExecutablePath.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <unistd.h>
+#include <QFileInfo>
 
 QString notesFilePathFor(const QString &executableDir)
 {
-    if (::access(QFile::encodeName(executableDir).constData(), W_OK) == 0)
-        return QDir(executableDir).filePath(QStringLiteral("Notes.nts"));
+    const QString beside = QDir(executableDir).filePath(QStringLiteral("Notes.nts"));
+    if (QFileInfo::exists(beside))
+        return beside;
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    // A relative value is invalid by the base directory rules and is ignored.
     if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     const QString folder = dataHome + QStringLiteral("/velnor");

@@ -25,8 +25,19 @@ void TIconImage::paintEvent(QPaintEvent *)
     painter.drawImage((width() - FPicture.width()) / 2, (height() - FPicture.height()) / 2, FPicture);
 }
 
+void TIconImage::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void TIconImage::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
 void TIconImage::mouseReleaseEvent(QMouseEvent *event)
 {
+    event->accept();
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
 }

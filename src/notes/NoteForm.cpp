@@ -20,6 +20,7 @@
 #include "timing/AlarmSound.h"
 #include "timing/TargetTimer.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -58,6 +59,7 @@ QWidget *fillingPage(QWidget *child)
 TNoteForm::TNoteForm(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , FMemoColor(clWindow)
+    , FMemoText(QStringLiteral("Text"))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Name"));
@@ -67,6 +69,8 @@ TNoteForm::TNoteForm(QWidget *parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     resize(505, 323);
+    // Every size a note takes, from the file, the editor or a grip, keeps the minimum.
+    setMinimumSize(MinNoteWidth, MinNoteHeight);
     move(0, 0);
 
     Image1 = transparentIcon(mark_off);
@@ -102,7 +106,7 @@ TNoteForm::TNoteForm(QWidget *parent)
     Memo1 = new QPlainTextEdit;
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setPlainText(QStringLiteral("Text"));
+    Memo1->setPlainText(FMemoText);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -288,11 +292,14 @@ void TNoteForm::SetView(int index)
 
 QString TNoteForm::MemoText() const
 {
-    return CrLfLineBreaks(Memo1->toPlainText());
+    return FMemoText;
 }
 
 void TNoteForm::SetMemoText(const QString &text)
 {
+    // Kept as given: the view would hand back no-break spaces as blanks and
+    // line separators as line feeds.
+    FMemoText = CrLfLineBreaks(LfLineBreaks(text));
     Memo1->setPlainText(LfLineBreaks(text));
 }
 
@@ -442,6 +449,13 @@ void TNoteForm::changeEvent(QEvent *event)
         else
             FormDeactivate(this);
     }
+}
+
+void TNoteForm::closeEvent(QCloseEvent *event)
+{
+    // A note has no close command: only "Entfernen" removes it. A window
+    // manager's close request would otherwise hide it for the rest of the run.
+    event->ignore();
 }
 
 void TNoteForm::contextMenuEvent(QContextMenuEvent *event)

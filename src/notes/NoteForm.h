@@ -121,6 +121,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -132,6 +133,7 @@ private:
 
     TDateTime FDateTime = 0;
     TColor FMemoColor;
+    QString FMemoText;
     std::unique_ptr<TSlideShow> FSlideShow;
     QList<TSizeGrip *> FGrips;
 };

@@ -66,6 +66,14 @@ void TStringGrid::SetCell(int col, int row, const QString &text)
         update(CellRect(col, row));
 }
 
+void TStringGrid::clearCells()
+{
+    if (FCells.isEmpty())
+        return;
+    FCells.clear();
+    update();
+}
+
 int TStringGrid::ColWidth(int col) const
 {
     return col >= 0 && col < FColWidths.size() ? FColWidths[col] : DefaultColWidth;

@@ -30,6 +30,8 @@ public:
 
     QString Cell(int col, int row) const;
     void SetCell(int col, int row, const QString &text);
+    // Empties every stored cell, those outside the current size as well.
+    void clearCells();
 
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);

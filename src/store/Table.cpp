@@ -47,6 +47,10 @@ void TextToTable(TStringGrid &grid, const QString &text, CellFilter filter)
 
 void CopyTable(const TStringGrid &source, TStringGrid &destination)
 {
+    if (&source == &destination)
+        return;
+    // Cells the destination kept beyond its old size would come back when it grows.
+    destination.clearCells();
     destination.SetColCount(source.ColCount());
     destination.SetRowCount(source.RowCount());
     for (int c = 0; c < destination.ColCount(); ++c)
@@ -56,9 +60,9 @@ void CopyTable(const TStringGrid &source, TStringGrid &destination)
 
 void ClearTable(TStringGrid &grid)
 {
+    grid.clearCells();
     grid.SetColCount(1);
     grid.SetRowCount(1);
-    grid.SetCell(0, 0, QString());
 }
 
 void SizeTable(TStringGrid &grid, int clientWidth, int clientHeight)
@@ -103,4 +107,19 @@ void DrawTableCell(TCanvas &canvas, const QRect &rect, const QString &cellText, 
     canvas.setBrushColor(look.background);
     canvas.setFontColor(ContrastTextColor(look.background));
     DrawCellText(canvas, rect, look.text, true, true);
+}
+
+void DrawCurrentCellMark(TCanvas &canvas, const QRect &rect, const QString &cellText)
+{
+    const CellLook look = cellLook(cellText, clSkyBlue);
+    if (!look.prefixed)
+        return;
+    if (rect.isEmpty())
+        return;
+    const QColor frame = toQColor(ContrastTextColor(look.background));
+    QPainter &painter = canvas.painter();
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), frame);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), frame);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), frame);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), frame);
 }

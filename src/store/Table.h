@@ -17,7 +17,10 @@ QString TableToText(const TStringGrid &grid, CellFilter filter = nullptr);
 // Raises EConvertError for a count that is no integer and EListError for a
 // missing count; a text not starting with 8349 changes nothing.
 void TextToTable(TStringGrid &grid, const QString &text, CellFilter filter = nullptr);
+// The destination becomes exactly the source: no cell of its own survives,
+// not even outside the size, where it would show again when the table grows.
 void CopyTable(const TStringGrid &source, TStringGrid &destination);
+// One empty cell; every stored cell is emptied.
 void ClearTable(TStringGrid &grid);
 
 // Largest count the decoder takes from a file, so no hand-edited file can
@@ -42,3 +45,6 @@ void DrawCellText(TCanvas &canvas, const QRect &rect, const QString &text, bool 
                   bool centreVertically);
 // Draws one cell: the prefix colour, or the default background.
 void DrawTableCell(TCanvas &canvas, const QRect &rect, const QString &cellText, TColor defaultBackground);
+// Marks the editor's current cell when its own colour hides the sky-blue
+// mark: a one-pixel frame in the cell's text colour along its edge.
+void DrawCurrentCellMark(TCanvas &canvas, const QRect &rect, const QString &cellText);

@@ -220,8 +220,10 @@ TEST_F(VelnorE2E, WithoutNotesTheEditorShowsCentredAndSigtermLeavesAnEmptyFile)
     EXPECT_EQ(settledGeometry(windows[0], centred), centred);
 
     endWithSigterm(velnor);
-    ASSERT_TRUE(fs::exists(folder().notesFile()));
-    EXPECT_EQ(fs::file_size(folder().notesFile()), 0u);
+    // Without a notes file beside the program, the notes live in the user's data folder.
+    ASSERT_TRUE(fs::exists(folder().dataNotesFile()));
+    EXPECT_EQ(fs::file_size(folder().dataNotesFile()), 0u);
+    EXPECT_FALSE(fs::exists(folder().notesFile()));
 }
 
 TEST_F(VelnorE2E, NotesShowWhereTheyWereThePastAlarmChimesAndTheFileComesBackUnchanged)
@@ -367,7 +369,7 @@ TEST_F(VelnorE2E, ANoteAddedInTheEditorRingsAtItsTimeAndIsWrittenAtTheEnd)
                              + "TEXT=Gr\xFCner Tee\b3 Minuten\tTABLE=8349,1,1,\tIMAGE=\tCHECK=FALSE\t"
                              + "TARGETTIMER=TRUE," + dateTime + "\tIMAGETIMER=FALSE,|1\t"
                              + "X=0\tY=0\tWIDTH=505\tHEIGHT=323\r\n";
-    EXPECT_EQ(readFile(folder().notesFile()), line);
+    EXPECT_EQ(readFile(folder().dataNotesFile()), line);
 }
 
 } // namespace

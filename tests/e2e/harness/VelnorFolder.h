@@ -18,7 +18,10 @@ public:
     explicit VelnorFolder(const std::filesystem::path &binary);
 
     const std::filesystem::path &dir() const { return FFolder.path(); }
+    // A notes file written here before the start is used in place (a portable copy).
     std::filesystem::path notesFile() const { return dir() / "Notes.nts"; }
+    // Where the notes go when none lies beside the program: the home's data folder.
+    std::filesystem::path dataNotesFile() const { return FHome / ".local/share/velnor/Notes.nts"; }
     std::filesystem::path soundCapture() const { return FHome / "out.raw"; }
     std::filesystem::path log() const { return dir() / "velnor.log"; }
 
