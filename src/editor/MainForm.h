@@ -173,6 +173,8 @@ public:
 
 Q_SIGNALS:
     void notesWritten();
+    // A note window was added or removed.
+    void noteCountChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

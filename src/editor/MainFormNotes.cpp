@@ -276,6 +276,7 @@ TNoteForm *TMainForm::addNoteWindow()
     FNoteForms.push_back(std::make_unique<TNoteForm>());
     TNoteForm *note = FNoteForms.back().get();
     watchNote(note);
+    Q_EMIT noteCountChanged();
     return note;
 }
 
@@ -290,6 +291,7 @@ void TMainForm::removeNoteWindow(TNoteForm *note)
         if (FNoteForm == note)
             FNoteForm = nullptr;
         FNoteForms.erase(it);
+        Q_EMIT noteCountChanged();
         return;
     }
 }

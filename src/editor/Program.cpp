@@ -2,6 +2,7 @@
 
 #include "editor/MainForm.h"
 #include "editor/NotesFile.h"
+#include "editor/TrayIcon.h"
 #include "platform/Application.h"
 #include "platform/DateTime.h"
 #include "platform/MessageBox.h"
@@ -124,6 +125,8 @@ int runVelnor(int argc, char **argv)
             editor.endSession();
         } else {
             editor.showAtStart();
+            TTrayIcon tray(editor);
+            tray.show();
             result = app.exec();
         }
         running = nullptr;

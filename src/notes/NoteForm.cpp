@@ -1,5 +1,6 @@
 #include "notes/NoteForm.h"
 
+#include "notes/AlarmNotification.h"
 #include "notes/IconImage.h"
 #include "notes/NoteEditor.h"
 #include "notes/NoteSizing.h"
@@ -391,6 +392,7 @@ void TNoteForm::TargetTimer1Timer(QObject *, bool)
 {
     TimerImage->SetPicture(Image4);
     PlayResourceSound(QStringLiteral("SOUND"));
+    notifyAlarm(*this);
 }
 
 void TNoteForm::ImageTimer1Timer(QObject *)

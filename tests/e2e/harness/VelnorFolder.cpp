@@ -37,12 +37,15 @@ Environment VelnorFolder::environment(const XSession &session) const
     return env;
 }
 
-Process VelnorFolder::start(const XSession &session) const
+Process VelnorFolder::start(const XSession &session, const Environment &overrides) const
 {
     SpawnOptions options;
     options.workingDirectory = FHome;
     options.log = log();
-    return Process({(dir() / "velnor").string()}, environment(session), options);
+    Environment env = environment(session);
+    for (const auto &[name, value] : overrides)
+        env[name] = value;
+    return Process({(dir() / "velnor").string()}, env, options);
 }
 
 int peakOfS16(const std::string &raw)

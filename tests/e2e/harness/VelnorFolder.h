@@ -26,8 +26,9 @@ public:
     std::filesystem::path log() const { return dir() / "velnor.log"; }
 
     Environment environment(const XSession &session) const;
-    // Starts the copy; its output goes to log().
-    Process start(const XSession &session) const;
+    // Starts the copy; its output goes to log(). `overrides` replace
+    // variables of environment(), such as the session bus.
+    Process start(const XSession &session, const Environment &overrides = {}) const;
 
     void keep() { FFolder.keep(); }
 
