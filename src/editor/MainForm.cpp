@@ -350,6 +350,8 @@ void TMainForm::FormCreate(QObject *)
             nulLines = blankNuls(lines);
             if (!isNotesText(lines)) {
                 // Read as notes, it would become one default note and replace the file.
+                // One message says so; its NULs are no news then.
+                nulLines.clear();
                 FReadFailed = true;
                 throw Exception(notNotesFileMessage(FNotesFile));
             }

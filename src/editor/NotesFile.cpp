@@ -8,7 +8,9 @@
 QString notesFilePathFor(const QString &executableDir)
 {
     const QString beside = QDir(executableDir).filePath(QStringLiteral("Notes.nts"));
-    if (QFileInfo::exists(beside))
+    // A link counts even when its target is missing: the user put it there,
+    // and a save through it reports the error instead of going elsewhere.
+    if (const QFileInfo info(beside); info.exists() || info.isSymLink())
         return beside;
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     // A relative value is invalid by the base directory rules and is ignored.

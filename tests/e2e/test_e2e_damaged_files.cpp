@@ -105,7 +105,7 @@ TEST_F(DamagedNotesFile, ALinkIsKeptAndItsTargetWritten)
     EXPECT_NE(written.find("\tX=40\tY=40\tWIDTH=329\tHEIGHT=203\r\n"), std::string::npos) << written;
 }
 
-TEST_F(DamagedNotesFile, RandomBytesEndCleanlyWithTheFileAsItWasInTheBackup)
+TEST_F(DamagedNotesFile, RandomBytesEndCleanlyAndTheFileIsLeftByteForByte)
 {
     std::mt19937 random(14);
     std::string bytes(4096, '\0');
@@ -126,8 +126,9 @@ TEST_F(DamagedNotesFile, RandomBytesEndCleanlyWithTheFileAsItWasInTheBackup)
         60s, 200ms);
     velnor.signal(SIGTERM);
     EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
-    // The file as it was stays at hand.
-    EXPECT_EQ(readFile(folder().dir() / "Notes.nts.bak"), bytes);
+    // Not a notes file: never written over, so no backup is needed either.
+    EXPECT_EQ(readFile(folder().notesFile()), bytes);
+    EXPECT_FALSE(fs::exists(folder().dir() / "Notes.nts.bak"));
 }
 
 TEST_F(DamagedNotesFile, ALongLineOpensAndComesBackUnchanged)

@@ -41,7 +41,8 @@ TEST_P(SessionEndWhileTheQuestionIsOpen, EndsAndWritesTheNotes)
     ASSERT_NE(waitForWindowNamed(velnor.pid(), "Velnor 1.0"), 0u) << "no question";
     velnor.signal(GetParam().number);
     EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
-    const std::string written = readFile(folder().notesFile());
+    // Started without notes, so the notes live in the data folder.
+    const std::string written = readFile(folder().dataNotesFile());
     EXPECT_EQ(written.rfind("NAME=\t", 0), 0u) << written;
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
 }

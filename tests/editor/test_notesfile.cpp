@@ -100,4 +100,17 @@ TEST_P(NotesPlace, ChosenByTheFileBesideTheProgramThenTheDataFolder)
 INSTANTIATE_TEST_SUITE_P(Rules, NotesPlace, ::testing::ValuesIn(kPlaces),
                          [](const auto &p) { return std::string(p.param.name); });
 
+TEST(NotesPlaceLink, ALinkBesideTheProgramIsUsedEvenWhenItsTargetIsMissing)
+{
+    test::TempDir dir;
+    const QString bin = dir.file(q("bin"));
+    QDir().mkpath(bin);
+    ASSERT_TRUE(QFile::link(dir.file(q("gone/Notes.nts")), dir.file(q("bin/Notes.nts"))));
+    const ScopedEnv home("HOME", dir.file(q("home")));
+    const ScopedEnv data("XDG_DATA_HOME", std::optional<QString>(dir.file(q("data"))));
+
+    EXPECT_EQ(notesFilePathFor(bin), dir.file(q("bin/Notes.nts")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(q("data/velnor"))));
+}
+
 } // namespace
