@@ -95,7 +95,7 @@ void BM_SlideShowStep(benchmark::State &state)
     TSlideShow show(view);
     show.SetImageFilePath(gFolder);
     for (auto _ : state) {
-        show.ImageTimer1Timer();
+        show.showNextSlide();
         render(view);
     }
 }

@@ -41,13 +41,13 @@ void TMainForm::WriteFieldsTo(TNoteForm &note, bool adding)
     note.SetMemoColor(FMemoColor);
     note.SetMemoText(memoText());
     CopyTable(*Grid1, note.Table());
-    note.TabSheet2Resize(&note);
+    note.fitTable();
     // A picture that fails is reported, and the note is still completed,
     // with an empty picture, so no half-made note is left unseen.
     try {
-        note.SetSlideIndex(LoadPicture(*note.FileImage, ImageEdit1->text(), 0));
+        note.SetSlideIndex(LoadPicture(*note.pictureView, ImageEdit1->text(), 0));
     } catch (const std::exception &error) {
-        note.FileImage->Clear();
+        note.pictureView->Clear();
         note.SetSlideIndex(-1);
         reportException(error);
     }
@@ -106,7 +106,7 @@ void TMainForm::Button3Click(QObject *)
     // change of either starts from what the table really is.
     GridUpDown1->SetValue(1);
     GridUpDown2->SetValue(1);
-    TabSheet2Resize();
+    fitTable();
     Image1->Clear();
     ImageEdit1->clear();
     ImageUpDown1->SetValue(1);
@@ -129,13 +129,13 @@ void TMainForm::MemoButton1Click(QObject *)
 void TMainForm::GridUpDown1Change(QObject *)
 {
     Grid1->SetRowCount(GridUpDown1->Value());
-    TabSheet2Resize();
+    fitTable();
 }
 
 void TMainForm::GridUpDown2Change(QObject *)
 {
     Grid1->SetColCount(GridUpDown2->Value());
-    TabSheet2Resize();
+    fitTable();
 }
 
 void TMainForm::Grid1MouseDown(Qt::MouseButton, const QPoint &pos)

@@ -328,7 +328,7 @@ void TMainForm::FormCreate(QObject *)
         }
     });
     try {
-        TabSheet2Resize();
+        fitTable();
 
         TStringList lines;
         QList<qsizetype> nulLines;
@@ -500,7 +500,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             Panel1MouseUp(static_cast<QMouseEvent *>(event)->button());
         }
     } else if (watched == Grid1 && event->type() == QEvent::Resize) {
-        TabSheet2Resize();
+        fitTable();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -554,7 +554,7 @@ QString TMainForm::memoText() const
     return CrLfLineBreaks(shown);
 }
 
-void TMainForm::TabSheet2Resize()
+void TMainForm::fitTable()
 {
     SizeTable(*Grid1, Grid1->width(), Grid1->height());
     // Runs after every filling of the table, whose current cell may hold another text now.

@@ -69,7 +69,7 @@ public:
     void SetMemoColors(TColor color, TColor fontColor) override;
     void SetMemoText(const QString &text) override;
     TStringGrid &Grid() override { return *Grid1; }
-    void TabSheet2Resize() override;
+    void fitTable() override;
     void SetMarked(bool checked) override;
     void SetTimerChecked(bool checked) override;
     void SetSlideShowChecked(bool checked) override;

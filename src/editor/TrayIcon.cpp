@@ -90,8 +90,8 @@ void TTrayIcon::editNotes()
     }
     // As a right click on the note and "Notizen bearbeiten" do: the click
     // activates the note, which fills the fields, then the menu shows the editor.
-    note->FormActivate(note);
-    note->EditNotes1Click(note);
+    note->selectInEditor();
+    note->openEditor();
 }
 
 void TTrayIcon::raiseNotes()

@@ -20,7 +20,7 @@ public:
     virtual void SetMemoColors(TColor color, TColor fontColor) = 0; // Memo1
     virtual void SetMemoText(const QString &text) = 0;          // Memo1 (lines end in CR LF)
     virtual TStringGrid &Grid() = 0;                            // Grid1
-    virtual void TabSheet2Resize() = 0;
+    virtual void fitTable() = 0;
     virtual void SetMarked(bool checked) = 0;                   // CheckBox1
     virtual void SetTimerChecked(bool checked) = 0;             // CheckBox2
     virtual void SetSlideShowChecked(bool checked) = 0;         // CheckBox3

@@ -65,7 +65,7 @@ QMenu *sharedMenu()
     if (!gMenu) {
         gMenu = new QMenu;
         QAction *edit = gMenu->addAction(QStringLiteral("Notizen bearbeiten"));
-        edit->setObjectName(QStringLiteral("EditNotes1"));
+        edit->setObjectName(QStringLiteral("editNotesAction"));
         QObject::connect(edit, &QAction::triggered, gMenu, [] { runGuarded(showEditorCentred); });
         // Parentless, so it goes with the application object, before Qt's own clean-up.
         qAddPostRoutine([] { delete gMenu.data(); });
@@ -107,86 +107,85 @@ TNoteForm::TNoteForm(QWidget *parent)
     move(0, 0);
 
     const auto &icons = noteIcons();
-    Image1 = icons[0];
-    Image2 = icons[1];
-    Image3 = icons[2];
-    Image4 = icons[3];
+    markOffImage = icons[0];
+    markOnImage = icons[1];
+    clockArmedImage = icons[2];
+    clockFiredImage = icons[3];
 
-    Panel1 = new TPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->SetCaption(QStringLiteral("Name"));
-    Panel1->SetLeftJustify(true);
-    Panel1->SetBevelOuter(TPanel::Bevel::None);
-    Panel1->SetBorderWidth(kTitleBorder);
-    Panel1->SetColor(clSkyBlue);
-    Panel1->installEventFilter(this);
+    titleBar = new TPanel(this);
+    titleBar->setObjectName(QStringLiteral("titleBar"));
+    titleBar->SetCaption(QStringLiteral("Name"));
+    titleBar->SetLeftJustify(true);
+    titleBar->SetBevelOuter(TPanel::Bevel::None);
+    titleBar->SetBorderWidth(kTitleBorder);
+    titleBar->SetColor(clSkyBlue);
+    titleBar->installEventFilter(this);
 
-    TimerImage = new TIconImage(Panel1);
-    TimerImage->setObjectName(QStringLiteral("TimerImage"));
-    TimerImage->SetPicture(Image3);
-    TimerImage->installEventFilter(this);
-    CheckImage = new TIconImage(Panel1);
-    CheckImage->setObjectName(QStringLiteral("CheckImage"));
-    CheckImage->SetPicture(Image2);
-    CheckImage->SetTag(0);
-    connect(CheckImage, &TIconImage::clicked, this, [this] { CheckImageClick(CheckImage); });
+    alarmIcon = new TIconImage(titleBar);
+    alarmIcon->setObjectName(QStringLiteral("alarmIcon"));
+    alarmIcon->SetPicture(clockArmedImage);
+    alarmIcon->installEventFilter(this);
+    markIcon = new TIconImage(titleBar);
+    markIcon->setObjectName(QStringLiteral("markIcon"));
+    markIcon->SetPicture(markOnImage);
+    markIcon->SetTag(0);
+    connect(markIcon, &TIconImage::clicked, this, [this] { toggleMark(); });
 
-    PageControl1 = new TPageControl(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->SetTabsVisible(false);
+    pages = new TPageControl(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->SetTabsVisible(false);
 
     // The text and the table take no input in a note; mouse events pass
     // through them, so a right click anywhere opens the note's menu.
-    Memo1 = new QPlainTextEdit;
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setPlainText(FMemoText);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Memo1->setLineWidth(1);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setContextMenuPolicy(Qt::NoContextMenu);
-    Memo1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Memo1->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Memo1->setFont(windowFont());
+    textView = new QPlainTextEdit;
+    textView->setObjectName(QStringLiteral("textView"));
+    textView->setReadOnly(true);
+    textView->setPlainText(FMemoText);
+    textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textView->setFrameStyle(QFrame::Box | QFrame::Plain);
+    textView->setLineWidth(1);
+    textView->setFocusPolicy(Qt::NoFocus);
+    textView->setContextMenuPolicy(Qt::NoContextMenu);
+    textView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    textView->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    textView->setFont(windowFont());
     SetMemoColor(clWindow);
-    TabSheet1 = fillingPage(Memo1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    textPage = fillingPage(textView);
+    textPage->setObjectName(QStringLiteral("textPage"));
 
-    Grid1 = new TStringGrid;
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setFocusPolicy(Qt::NoFocus);
-    Grid1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Grid1->SetDrawCellHandler([](TStringGrid &grid, TCanvas &canvas, int col, int row, const QRect &rect, bool) {
+    tableView = new TStringGrid;
+    tableView->setObjectName(QStringLiteral("tableView"));
+    tableView->setFocusPolicy(Qt::NoFocus);
+    tableView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tableView->SetDrawCellHandler([](TStringGrid &grid, TCanvas &canvas, int col, int row, const QRect &rect, bool) {
         DrawTableCell(canvas, rect, grid.Cell(col, row), clWindow);
     });
-    Grid1->installEventFilter(this);
-    TabSheet2 = fillingPage(Grid1);
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    tableView->installEventFilter(this);
+    tablePage = fillingPage(tableView);
+    tablePage->setObjectName(QStringLiteral("tablePage"));
 
-    FileImage = new TImage;
-    FileImage->setObjectName(QStringLiteral("FileImage"));
-    FileImage->SetCenter(true);
-    FileImage->SetProportional(true);
-    FileImage->SetStretch(true);
-    TabSheet3 = fillingPage(FileImage);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    pictureView = new TImage;
+    pictureView->setObjectName(QStringLiteral("pictureView"));
+    pictureView->SetCenter(true);
+    pictureView->SetProportional(true);
+    pictureView->SetStretch(true);
+    picturePage = fillingPage(pictureView);
+    picturePage->setObjectName(QStringLiteral("picturePage"));
 
-    PageControl1->addTab(TabSheet1, QString());
-    PageControl1->addTab(TabSheet2, QString());
-    PageControl1->addTab(TabSheet3, QString());
-    PageControl1->SetActivePageIndex(0);
+    pages->addTab(textPage, QString());
+    pages->addTab(tablePage, QString());
+    pages->addTab(picturePage, QString());
+    pages->SetActivePageIndex(0);
 
-    PopupMenu1 = sharedMenu();
-    EditNotes1 = PopupMenu1->actions().constFirst();
+    contextMenu = sharedMenu();
+    editNotesAction = contextMenu->actions().constFirst();
 
-    TargetTimer1 = new TTargetTimer(this);
-    TargetTimer1->SetOnTimer([this](QObject *sender, bool overflow) { TargetTimer1Timer(sender, overflow); });
-    TargetTimer1->SetOnError([this](QObject *sender) { TargetTimer1Error(sender); });
+    alarmTimer = new TTargetTimer(this);
+    alarmTimer->SetOnTimer([this](QObject *, bool) { ringAlarm(); });
 
-    FSlideShow = std::make_unique<TSlideShow>(*FileImage);
+    FSlideShow = std::make_unique<TSlideShow>(*pictureView);
 
     const auto sizer = [this](int edge, const QRect &start, QPoint delta) { sizeFromGrip(edge, start, delta); };
     for (int edge = EdgeLeft; edge <= EdgeBottomRight; ++edge)
@@ -203,30 +202,30 @@ TNoteForm::~TNoteForm()
 
 bool TNoteForm::GetCheck() const
 {
-    return CheckImage->Tag() == 1;
+    return markIcon->Tag() == 1;
 }
 
 void TNoteForm::SetCheck(bool Value)
 {
-    CheckImage->SetPicture(Value ? Image2 : Image1);
-    CheckImage->SetTag(Value ? 1 : 0);
+    markIcon->SetPicture(Value ? markOnImage : markOffImage);
+    markIcon->SetTag(Value ? 1 : 0);
     Q_EMIT noteChanged();
 }
 
 bool TNoteForm::GetTargetTimer() const
 {
-    return !TimerImage->isHidden();
+    return !alarmIcon->isHidden();
 }
 
 void TNoteForm::SetTargetTimer(bool Value)
 {
-    TimerImage->setVisible(Value);
-    TimerImage->setToolTip(DateTimeToStr(FDateTime));
-    TimerImage->SetPicture(Image3);
-    if (!TimerImage->isHidden())
-        TargetTimer1->StartTimer(FDateTime);
+    alarmIcon->setVisible(Value);
+    alarmIcon->setToolTip(DateTimeToStr(FDateTime));
+    alarmIcon->SetPicture(clockArmedImage);
+    if (!alarmIcon->isHidden())
+        alarmTimer->StartTimer(FDateTime);
     else
-        TargetTimer1->StopTimer();
+        alarmTimer->StopTimer();
     layoutTitleIcons();
     Q_EMIT noteChanged();
 }
@@ -263,63 +262,63 @@ void TNoteForm::SetImageInterval(int seconds)
 
 void TNoteForm::SetSlideIndex(int index)
 {
-    FileImage->SetTag(index);
+    pictureView->SetTag(index);
 }
 
 int TNoteForm::SlideIndex() const
 {
-    return FileImage->Tag();
+    return pictureView->Tag();
 }
 
 QString TNoteForm::Caption() const
 {
-    return Panel1->Caption();
+    return titleBar->Caption();
 }
 
 void TNoteForm::SetCaption(const QString &caption)
 {
-    Panel1->SetCaption(caption);
+    titleBar->SetCaption(caption);
     setWindowTitle(caption);
 }
 
 TColor TNoteForm::TitleColor() const
 {
-    return Panel1->Color();
+    return titleBar->Color();
 }
 
 void TNoteForm::SetTitleColor(TColor color)
 {
-    Panel1->SetColor(color);
+    titleBar->SetColor(color);
 }
 
 void TNoteForm::SetTitleFontColor(TColor color)
 {
-    Panel1->SetFontColor(color);
+    titleBar->SetFontColor(color);
 }
 
 void TNoteForm::SetMemoColor(TColor color)
 {
     FMemoColor = color;
-    QPalette pal = Memo1->palette();
+    QPalette pal = textView->palette();
     pal.setColor(QPalette::Base, toQColor(color));
-    Memo1->setPalette(pal);
+    textView->setPalette(pal);
 }
 
 void TNoteForm::SetMemoFontColor(TColor color)
 {
-    QPalette pal = Memo1->palette();
+    QPalette pal = textView->palette();
     pal.setColor(QPalette::Text, toQColor(color));
-    Memo1->setPalette(pal);
+    textView->setPalette(pal);
 }
 
 int TNoteForm::View() const
 {
-    return PageControl1->ActivePageIndex();
+    return pages->ActivePageIndex();
 }
 
 void TNoteForm::SetView(int index)
 {
-    PageControl1->SetActivePageIndex(index);
+    pages->SetActivePageIndex(index);
 }
 
 QString TNoteForm::MemoText() const
@@ -332,15 +331,15 @@ void TNoteForm::SetMemoText(const QString &text)
     // Kept as given: the view would hand back no-break spaces as blanks and
     // line separators as line feeds.
     FMemoText = CrLfLineBreaks(LfLineBreaks(text));
-    Memo1->setPlainText(LfLineBreaks(text));
+    textView->setPlainText(LfLineBreaks(text));
 }
 
 void TNoteForm::ShowPicture(const QString &path)
 {
-    LoadPicture(*FileImage, path, 0);
+    LoadPicture(*pictureView, path, 0);
 }
 
-void TNoteForm::Change(QObject *)
+void TNoteForm::Change()
 {
     TNoteEditor *editor = noteEditor();
     if (!editor)
@@ -349,19 +348,19 @@ void TNoteForm::Change(QObject *)
     editor->SetSelectedColor(TitleColor());
     editor->SetMemoColors(FMemoColor, ContrastTextColor(FMemoColor));
     editor->SetMemoText(MemoText());
-    CopyTable(*Grid1, editor->Grid());
-    editor->TabSheet2Resize();
+    CopyTable(*tableView, editor->Grid());
+    editor->fitTable();
     editor->SetMarked(GetCheck());
     editor->SetTimerChecked(GetTargetTimer());
     editor->SetSlideShowChecked(GetImageTimer());
     editor->SetDatePart(dateOnly(FDateTime));
     editor->SetTimePart(timeOnly(FDateTime));
-    editor->SetRowCount(Grid1->RowCount());
-    editor->SetColCount(Grid1->ColCount());
+    editor->SetRowCount(tableView->RowCount());
+    editor->SetColCount(tableView->ColCount());
     // A picture that no longer loads is reported, and the copy goes on, so
     // the note can still be edited or removed.
     try {
-        LoadPicture(*FileImage, ImageFilePath(), 0);
+        LoadPicture(*pictureView, ImageFilePath(), 0);
     } catch (const std::exception &error) {
         reportException(error);
     }
@@ -370,53 +369,52 @@ void TNoteForm::Change(QObject *)
     editor->SetPageIndex(View());
 }
 
-void TNoteForm::FormActivate(QObject *Sender)
+void TNoteForm::selectInEditor()
 {
-    Change(Sender);
+    Change();
     if (TNoteEditor *editor = noteEditor())
         editor->SetNoteForm(this);
 }
 
-void TNoteForm::TabSheet2Resize(QObject *)
+void TNoteForm::fitTable()
 {
-    ::SizeTable(*Grid1, Grid1->width(), Grid1->height());
+    ::SizeTable(*tableView, tableView->width(), tableView->height());
 }
 
-void TNoteForm::CheckImageClick(QObject *Sender)
+void TNoteForm::toggleMark()
 {
-    SetCheck(CheckImage->Tag() == 0);
-    Change(Sender);
+    SetCheck(markIcon->Tag() == 0);
+    Change();
 }
 
-void TNoteForm::TargetTimer1Timer(QObject *, bool)
+void TNoteForm::ringAlarm()
 {
-    TimerImage->SetPicture(Image4);
+    alarmIcon->SetPicture(clockFiredImage);
     PlayResourceSound(QStringLiteral("SOUND"));
     notifyAlarm(*this);
 }
 
-void TNoteForm::ImageTimer1Timer(QObject *)
+void TNoteForm::showNextSlide()
 {
-    FSlideShow->ImageTimer1Timer();
+    FSlideShow->showNextSlide();
 }
 
-void TNoteForm::EditNotes1Click(QObject *)
+void TNoteForm::openEditor()
 {
     showEditorCentred();
 }
 
-void TNoteForm::Panel1MouseDown(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos)
+void TNoteForm::titleBarPressed(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos)
 {
     gDrag.press(*this, button, panelPos, globalPos);
 }
 
-void TNoteForm::Panel1MouseMove(const QPoint &panelPos, const QPoint &globalPos)
+void TNoteForm::titleBarMoved(const QPoint &globalPos)
 {
-    Q_UNUSED(panelPos);
     gDrag.move(*this, globalPos);
 }
 
-void TNoteForm::Panel1MouseUp(Qt::MouseButton)
+void TNoteForm::titleBarReleased()
 {
     gDrag.release();
 }
@@ -440,27 +438,27 @@ void TNoteForm::ensureOnScreen()
 
 bool TNoteForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Panel1) {
+    if (watched == titleBar) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *e = static_cast<QMouseEvent *>(event);
-            Panel1MouseDown(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
+            titleBarPressed(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
             break;
         }
         case QEvent::MouseMove: {
             auto *e = static_cast<QMouseEvent *>(event);
-            Panel1MouseMove(e->position().toPoint(), e->globalPosition().toPoint());
+            titleBarMoved(e->globalPosition().toPoint());
             break;
         }
         case QEvent::MouseButtonRelease:
-            Panel1MouseUp(static_cast<QMouseEvent *>(event)->button());
+            titleBarReleased();
             break;
         case QEvent::Resize: layoutTitleIcons(); break;
         default: break;
         }
-    } else if (watched == Grid1 && event->type() == QEvent::Resize) {
-        TabSheet2Resize(TabSheet2);
-    } else if (watched == TimerImage && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    } else if (watched == tableView && event->type() == QEvent::Resize) {
+        fitTable();
+    } else if (watched == alarmIcon && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         layoutTitleIcons();
     }
     return QWidget::eventFilter(watched, event);
@@ -471,9 +469,7 @@ void TNoteForm::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
-            runGuarded([this] { FormActivate(this); });
-        else
-            FormDeactivate(this);
+            runGuarded([this] { selectInEditor(); });
     }
 }
 
@@ -486,7 +482,7 @@ void TNoteForm::closeEvent(QCloseEvent *event)
 
 void TNoteForm::contextMenuEvent(QContextMenuEvent *event)
 {
-    PopupMenu1->popup(event->globalPos());
+    contextMenu->popup(event->globalPos());
     event->accept();
 }
 
@@ -513,8 +509,8 @@ void TNoteForm::resizeEvent(QResizeEvent *event)
 void TNoteForm::layoutControls()
 {
     // Also called directly: a hidden window gets its resize event only when shown.
-    Panel1->setGeometry(0, 0, width(), kTitleHeight);
-    PageControl1->setGeometry(0, kTitleHeight, width(), std::max(0, height() - kTitleHeight));
+    titleBar->setGeometry(0, 0, width(), kTitleHeight);
+    pages->setGeometry(0, kTitleHeight, width(), std::max(0, height() - kTitleHeight));
     layoutTitleIcons();
     placeGrips();
 }
@@ -525,14 +521,14 @@ void TNoteForm::layoutTitleIcons()
     // edge, the mark icon left of it, or at the edge while the alarm is off.
     const int top = kTitleBorder;
     const int height = kTitleHeight - 2 * kTitleBorder;
-    int right = Panel1->width() - kTitleBorder;
-    if (!TimerImage->isHidden()) {
-        TimerImage->setGeometry(right - kIconSize, top, kIconSize, height);
+    int right = titleBar->width() - kTitleBorder;
+    if (!alarmIcon->isHidden()) {
+        alarmIcon->setGeometry(right - kIconSize, top, kIconSize, height);
         right -= kIconSize;
     }
-    CheckImage->setGeometry(right - kIconSize, top, kIconSize, height);
+    markIcon->setGeometry(right - kIconSize, top, kIconSize, height);
     right -= kIconSize;
-    Panel1->setCaptionRightMargin(Panel1->width() - kTitleBorder - right);
+    titleBar->setCaptionRightMargin(titleBar->width() - kTitleBorder - right);
 }
 
 void TNoteForm::placeGrips()

@@ -47,7 +47,7 @@ public:
     void SetImageInterval(int seconds) override;
 
     // Copies the note into the editor's fields.
-    void Change(QObject *Sender);
+    void Change();
 
     QString Caption() const override;
     void SetCaption(const QString &caption) override;
@@ -61,9 +61,9 @@ public:
     void SetView(int index) override;
     QString MemoText() const override;
     void SetMemoText(const QString &text) override;
-    TStringGrid &Table() override { return *Grid1; }
-    const TStringGrid &Table() const override { return *Grid1; }
-    void SizeTable() override { TabSheet2Resize(this); }
+    TStringGrid &Table() override { return *tableView; }
+    const TStringGrid &Table() const override { return *tableView; }
+    void SizeTable() override { fitTable(); }
     void ShowPicture(const QString &path) override;
     int Left() const override { return x(); }
     int Top() const override { return y(); }
@@ -78,35 +78,32 @@ public:
     void SetSlideIndex(int index);
     int SlideIndex() const;
 
-    // The controls, named as designed.
-    TPanel *Panel1;
-    TIconImage *TimerImage;
-    TIconImage *CheckImage;
-    TPageControl *PageControl1;
-    QWidget *TabSheet1;
-    QPlainTextEdit *Memo1;
-    QWidget *TabSheet2;
-    TStringGrid *Grid1;
-    QWidget *TabSheet3;
-    TImage *FileImage;
-    QImage Image1, Image2, Image3, Image4; // the icon store
-    QMenu *PopupMenu1;
-    QAction *EditNotes1;
-    TTargetTimer *TargetTimer1;
+    // The controls.
+    TPanel *titleBar;
+    TIconImage *alarmIcon;
+    TIconImage *markIcon;
+    TPageControl *pages;
+    QWidget *textPage;
+    QPlainTextEdit *textView;
+    QWidget *tablePage;
+    TStringGrid *tableView;
+    QWidget *picturePage;
+    TImage *pictureView;
+    QImage markOffImage, markOnImage, clockArmedImage, clockFiredImage; // the icon store
+    QMenu *contextMenu;
+    QAction *editNotesAction;
+    TTargetTimer *alarmTimer;
 
     // Handlers, public so tests and the editor can drive them as events do.
-    void FormActivate(QObject *Sender);
-    void FormDeactivate(QObject *) {}
-    void TabSheet1Resize(QObject *) {}
-    void TabSheet2Resize(QObject *Sender);
-    void CheckImageClick(QObject *Sender);
-    void TargetTimer1Timer(QObject *Sender, bool Overflow);
-    void TargetTimer1Error(QObject *) {}
-    void ImageTimer1Timer(QObject *Sender);
-    void EditNotes1Click(QObject *Sender);
-    void Panel1MouseDown(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos);
-    void Panel1MouseMove(const QPoint &panelPos, const QPoint &globalPos);
-    void Panel1MouseUp(Qt::MouseButton button);
+    void selectInEditor();
+    void fitTable();
+    void toggleMark();
+    void ringAlarm();
+    void showNextSlide();
+    void openEditor();
+    void titleBarPressed(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos);
+    void titleBarMoved(const QPoint &globalPos);
+    void titleBarReleased();
 
     // Applies a proposed rectangle from a grip as a sizing message would.
     void sizeFromGrip(int edge, const QRect &start, QPoint delta);

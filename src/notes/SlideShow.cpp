@@ -27,7 +27,7 @@ TSlideShow::TSlideShow(TImage &image, std::unique_ptr<TRepeatingTimer> timer)
     : FImage(image)
     , FTimer(timer ? std::move(timer) : std::make_unique<TQtRepeatingTimer>())
 {
-    FTimer->setHandler([this] { ImageTimer1Timer(); });
+    FTimer->setHandler([this] { showNextSlide(); });
 }
 
 void TSlideShow::SetImageFilePath(const QString &path)
@@ -55,7 +55,7 @@ void TSlideShow::SetImageTimer(bool Value)
         FTimer->stop();
 }
 
-void TSlideShow::ImageTimer1Timer()
+void TSlideShow::showNextSlide()
 {
     // The error box is modal and the timer keeps running under it: a step
     // now would stack a second box on the first.

@@ -74,7 +74,7 @@ public:
     bool GetImageTimer() const { return FEnabled; }
 
     // One step: the next picture of the source, after the last the first.
-    void ImageTimer1Timer();
+    void showNextSlide();
 
 private:
     TImage &FImage;

@@ -86,7 +86,7 @@ TEST_F(EditCommands, AddCreatesNoteFromEveryField)
     EXPECT_EQ(n->size(), QSize(505, 323));
     EXPECT_EQ(n->Caption(), q("Einkauf"));
     EXPECT_EQ(n->TitleColor(), clYellow);
-    EXPECT_EQ(n->Panel1->FontColor(), clBlack);
+    EXPECT_EQ(n->titleBar->FontColor(), clBlack);
     EXPECT_EQ(n->MemoColor(), clNavy);
     EXPECT_EQ(n->MemoText(), q("Milch\r\nBrot"));
     EXPECT_EQ(TableToText(n->Table()), q("8349,2,1,,$0000FF;rot"));
@@ -96,7 +96,7 @@ TEST_F(EditCommands, AddCreatesNoteFromEveryField)
     EXPECT_EQ(DateTimeToStr(n->DateTime()), q("24.12.2099 18:30:00"));
     EXPECT_EQ(n->ImageInterval(), 7);
     EXPECT_EQ(n->View(), 1);
-    EXPECT_EQ(n->TimerImage->Picture(), n->Image3); // armed, not fired
+    EXPECT_EQ(n->alarmIcon->Picture(), n->clockArmedImage); // armed, not fired
 }
 
 TEST_F(EditCommands, DateFromFirstPickerTimeFromSecond)
@@ -122,10 +122,10 @@ TEST_F(EditCommands, EditChangesTheNoteLastActivated)
     EXPECT_EQ(note(1)->Caption(), q("B2"));
     EXPECT_EQ(note(0)->Caption(), q("A"));
 
-    note(0)->FormActivate(note(0));
+    note(0)->selectInEditor();
     EXPECT_EQ(f.Edit1->text(), q("A"));
     EXPECT_EQ(f.NoteForm(), note(0));
-    note(1)->FormActivate(note(1));
+    note(1)->selectInEditor();
     EXPECT_EQ(f.Edit1->text(), q("B2"));
     f.Edit1->setText(q("B3"));
     f.Button2->click();
@@ -150,7 +150,7 @@ TEST_F(EditCommands, ActivationCopiesEverythingIntoTheFields)
     f.CheckBox1->setChecked(false);
     f.ImageUpDown1->SetValue(1);
     f.PageControl1->SetActivePageIndex(0);
-    n->FormActivate(n);
+    n->selectInEditor();
     EXPECT_EQ(f.Edit1->text(), q("Einkauf"));
     EXPECT_EQ(f.ColorBox1->Selected(), clYellow);
     EXPECT_EQ(f.memoColor(), clNavy);
@@ -202,7 +202,7 @@ TEST_F(EditCommands, WithoutColourSelectionAddGivesSkyBlueEditKeepsColour)
     EXPECT_EQ(note(0)->TitleColor(), clSkyBlue);
     // An edited note whose colour is not in the list keeps it.
     note(0)->SetTitleColor(0x123456);
-    note(0)->FormActivate(note(0));
+    note(0)->selectInEditor();
     EXPECT_FALSE(f.ColorBox1->HasSelection());
     f.Edit1->setText(q("neu"));
     f.Button2->click();
@@ -272,8 +272,8 @@ TEST_F(EditCommands, PictureFolderPreviewAndSlideShow)
     TNoteForm *n = note(0);
     EXPECT_TRUE(n->GetImageTimer());
     EXPECT_EQ(n->SlideIndex(), 0);
-    EXPECT_EQ(n->FileImage->Picture().pixelColor(2, 2), QColor(Qt::green));
-    n->ImageTimer1Timer(n);
+    EXPECT_EQ(n->pictureView->Picture().pixelColor(2, 2), QColor(Qt::green));
+    n->showNextSlide();
     EXPECT_EQ(n->SlideIndex(), 1);
 }
 
@@ -305,7 +305,7 @@ TEST_F(EditCommands, FailingPictureStillCompletesTheNote)
     TNoteForm *n = note(0);
     EXPECT_TRUE(n->isVisible());
     EXPECT_TRUE(n->GetCheck());
-    EXPECT_TRUE(n->FileImage->Picture().isNull());
+    EXPECT_TRUE(n->pictureView->Picture().isNull());
     EXPECT_EQ(n->Caption(), q("mit Fehler"));
 }
 

@@ -123,7 +123,7 @@ TEST_F(EditorTest, EditNotesGivesTheKeyboardToName)
     elsewhere.show();
     elsewhere.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-    note(0)->EditNotes1Click(note(0));
+    note(0)->openEditor();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     EXPECT_EQ(QApplication::focusWidget(), f.Edit1);
 }

@@ -64,22 +64,22 @@ void PrintTo(const StaleCase &c, std::ostream *os) { *os << c.name; }
 const StaleCase kStale[] = {
     {"remove_then_add",
      [](TMainForm &f, TNoteForm *big, TNoteForm *) {
-         big->FormActivate(big);
+         big->selectInEditor();
          f.Button3->click();
          return nullptr;
      },
      "8349,2,2,,,,"},
     {"activate_smaller_table_then_apply",
      [](TMainForm &, TNoteForm *big, TNoteForm *small) {
-         big->FormActivate(big);
-         small->FormActivate(small);
+         big->selectInEditor();
+         small->selectInEditor();
          return small;
      },
      "8349,2,2,x,,,"},
     {"activate_smaller_table_then_add",
      [](TMainForm &, TNoteForm *big, TNoteForm *small) {
-         big->FormActivate(big);
-         small->FormActivate(small);
+         big->selectInEditor();
+         small->selectInEditor();
          return nullptr;
      },
      "8349,2,2,x,,,"},
@@ -149,11 +149,11 @@ protected:
 TEST_F(CellField, ActivatingANoteShowsTheCurrentCellAndTypingKeepsItsPrefix)
 {
     TMainForm &f = openShown();
-    note(0)->FormActivate(note(0));
+    note(0)->selectInEditor();
     QTest::mouseClick(f.Grid1, Qt::LeftButton, {}, f.Grid1->CellRect(1, 1).center());
     ASSERT_EQ(f.GridEdit1->text(), q("unten"));
 
-    note(1)->FormActivate(note(1));
+    note(1)->selectInEditor();
     EXPECT_EQ(f.Grid1->Col(), 0);
     EXPECT_EQ(f.Grid1->Row(), 0);
     EXPECT_EQ(f.GridEdit1->text(), q("$0000FF;rot"));
@@ -175,7 +175,7 @@ TEST_F(CellField, ActivatingANoteShowsTheCurrentCellAndTypingKeepsItsPrefix)
 TEST_F(CellField, FollowsTheCurrentCellThroughKeysRemovalAndCounts)
 {
     TMainForm &f = openShown();
-    note(0)->FormActivate(note(0));
+    note(0)->selectInEditor();
     EXPECT_EQ(f.GridEdit1->text(), q("a"));
     f.Grid1->setFocus();
     QTest::keyClick(f.Grid1, Qt::Key_Down);
@@ -230,7 +230,7 @@ TEST_P(ExactText, ActivatedAndAppliedUnchanged)
 {
     writeNotes(file());
     TMainForm &f = open();
-    note(0)->FormActivate(note(0));
+    note(0)->selectInEditor();
     f.Button2->click();
     f.Button1->click();
     ASSERT_EQ(f.NoteForms().size(), 2u);

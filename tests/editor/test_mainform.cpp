@@ -130,7 +130,7 @@ TEST_F(EditorTest, StartWithNotesReadsThemAndMovesOutOfSight)
     EXPECT_EQ(note(1)->Caption(), q("Büro"));
     EXPECT_TRUE(note(0)->isVisible());
     EXPECT_EQ(note(1)->pos(), QPoint(700, 90));
-    EXPECT_EQ(note(1)->Panel1->FontColor(), clWhite); // on red
+    EXPECT_EQ(note(1)->titleBar->FontColor(), clWhite); // on red
     close();
     // Notes unchanged since reading: the file is written back byte for byte,
     // apart from the fields the second line did not have.
@@ -223,7 +223,7 @@ TEST_F(EditorTest, EditNotesBringsEditorBackCentred)
     TMainForm &f = open();
     f.showAtStart();
     EXPECT_FALSE(f.isVisible());
-    note(0)->EditNotes1Click(note(0));
+    note(0)->openEditor();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.geometry(), QRect((screen.width() - 555) / 2, (screen.height() - 498) / 2, 555, 498));

@@ -130,7 +130,7 @@ TEST_F(TrayIconTest, LeftClickAndMenuShowTheHiddenEditorCentredAndFilledFromTheC
 TEST_F(TrayIconTest, EditorOnScreenKeepsItsPlaceAndItsUnappliedFields)
 {
     TTrayIcon &t = openWithTray(kThreeNotes);
-    note(1)->EditNotes1Click(note(1));
+    note(1)->openEditor();
     editor->SetNoteForm(note(1));
     editor->move(40, 30);
     editor->Edit1->setText(q("halb getippt"));
@@ -169,7 +169,7 @@ TEST_F(TrayIconTest, QuitAsksTheEditorsQuestion)
     } cases[] = {{MsgResult::Cancel, true}, {MsgResult::No, false}};
     for (const auto &c : cases) {
         TTrayIcon &t = openWithTray(kThreeNotes);
-        note(0)->EditNotes1Click(note(0));
+        note(0)->openEditor();
         answers.clear();
         answers.push(c.answer);
         t.quitAction->trigger();

@@ -96,11 +96,11 @@ TEST_P(AlarmSummaryTest, FiredAlarmIsNotifiedAndActivationBringsTheNoteUp)
     EXPECT_EQ(service.calls[0].summary, QString::fromUtf8(GetParam().summary));
     // The date and time exactly as the alarm icon's tooltip shows them.
     EXPECT_EQ(service.calls[0].body, QStringLiteral("16.12.2026 12:00:05"));
-    EXPECT_EQ(service.calls[0].body, note->TimerImage->toolTip());
+    EXPECT_EQ(service.calls[0].body, note->alarmIcon->toolTip());
     EXPECT_EQ(service.calls[0].expireTimeout, 0);
     EXPECT_TRUE(service.calls[0].hints.contains(QStringLiteral("image-data")));
     // The red clock stays as it was.
-    EXPECT_EQ(note->TimerImage->Picture(), note->Image4);
+    EXPECT_EQ(note->alarmIcon->Picture(), note->clockFiredImage);
 
     RaiseCounter counter(note.get());
     service.invokeAction(delivered.first().first().toUInt(), QStringLiteral("default"));
@@ -121,7 +121,7 @@ TEST_F(AlarmNotificationTest, WithoutAServiceTheAlarmStillTurnsRedAndNothingIsRe
     QSignalSpy delivered(&bus.notifier(), &TDesktopNotifier::delivered);
     ringAlarm();
     QTest::qWait(300);
-    EXPECT_EQ(note->TimerImage->Picture(), note->Image4);
+    EXPECT_EQ(note->alarmIcon->Picture(), note->clockFiredImage);
     EXPECT_EQ(delivered.count(), 0);
     EXPECT_TRUE(answers.asked().isEmpty());
 }

@@ -104,8 +104,8 @@ struct IconCase
 void PrintTo(const IconCase &c, std::ostream *os) { *os << c.name; }
 
 const IconCase kIcons[] = {
-    {"mark_icon", &TNoteForm::CheckImage, true},
-    {"alarm_icon", &TNoteForm::TimerImage, false},
+    {"mark_icon", &TNoteForm::markIcon, true},
+    {"alarm_icon", &TNoteForm::alarmIcon, false},
 };
 
 class TitleIcon : public NoteKeeps, public ::testing::WithParamInterface<IconCase>

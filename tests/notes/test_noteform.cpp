@@ -49,7 +49,7 @@ public:
         log(q("Grid1"));
         return grid;
     }
-    void TabSheet2Resize() override { log(q("TabSheet2Resize")); }
+    void fitTable() override { log(q("fitTable")); }
     void SetMarked(bool c) override { log(q("CheckBox1=%1").arg(c)); }
     void SetTimerChecked(bool c) override { log(q("CheckBox2=%1").arg(c)); }
     void SetSlideShowChecked(bool c) override { log(q("CheckBox3=%1").arg(c)); }
@@ -108,73 +108,74 @@ TEST_F(NoteFormTest, DesignedLayoutAndState)
     EXPECT_EQ(n.pos(), QPoint(0, 0));
     EXPECT_TRUE(n.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ((n.windowFlags() & Qt::WindowType_Mask), Qt::Tool);
-    EXPECT_EQ(n.Panel1->geometry(), QRect(0, 0, 505, 28));
+    EXPECT_EQ(n.titleBar->geometry(), QRect(0, 0, 505, 28));
     EXPECT_EQ(n.Caption(), q("Name"));
     EXPECT_EQ(n.TitleColor(), clSkyBlue);
-    EXPECT_EQ(n.Panel1->BorderWidth(), 4);
-    EXPECT_TRUE(n.Panel1->LeftJustify());
-    EXPECT_EQ(n.TimerImage->geometry(), QRect(481, 4, 20, 20));
-    EXPECT_EQ(n.CheckImage->geometry(), QRect(461, 4, 20, 20));
-    EXPECT_EQ(n.PageControl1->geometry(), QRect(0, 28, 505, 295));
+    EXPECT_EQ(n.titleBar->BorderWidth(), 4);
+    EXPECT_TRUE(n.titleBar->LeftJustify());
+    EXPECT_EQ(n.alarmIcon->geometry(), QRect(481, 4, 20, 20));
+    EXPECT_EQ(n.markIcon->geometry(), QRect(461, 4, 20, 20));
+    EXPECT_EQ(n.pages->geometry(), QRect(0, 28, 505, 295));
     EXPECT_EQ(n.View(), 0);
     EXPECT_EQ(n.MemoText(), q("Text"));
-    EXPECT_TRUE(n.Memo1->isReadOnly());
-    EXPECT_EQ(n.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(n.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(n.textView->isReadOnly());
+    EXPECT_EQ(n.textView->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(n.textView->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(TableToText(n.Table()), q("8349,1,1,"));
     EXPECT_EQ(n.font().family(), q("Calibri"));
     EXPECT_EQ(n.font().pixelSize(), 15);
     // Mark off but the marked circle shown; alarm icon shown, armed, idle.
     EXPECT_FALSE(n.GetCheck());
-    EXPECT_EQ(n.CheckImage->Picture(), n.Image2);
+    EXPECT_EQ(n.markIcon->Picture(), n.markOnImage);
     EXPECT_TRUE(n.GetTargetTimer());
-    EXPECT_EQ(n.TimerImage->Picture(), n.Image3);
-    EXPECT_EQ(n.TimerImage->toolTip(), q(""));
+    EXPECT_EQ(n.alarmIcon->Picture(), n.clockArmedImage);
+    EXPECT_EQ(n.alarmIcon->toolTip(), q(""));
     EXPECT_EQ(timers.activeCount(), 0);
     EXPECT_FALSE(n.GetImageTimer());
     EXPECT_EQ(n.SlideIndex(), 0);
     EXPECT_EQ(n.DateTime(), 0.0);
     EXPECT_EQ(n.ImageFilePath(), q(""));
     EXPECT_EQ(n.ImageInterval(), 0);
-    EXPECT_EQ(n.EditNotes1->text(), q("Notizen bearbeiten"));
-    EXPECT_EQ(n.PopupMenu1->actions().size(), 1);
+    EXPECT_EQ(n.editNotesAction->text(), q("Notizen bearbeiten"));
+    EXPECT_EQ(n.contextMenu->actions().size(), 1);
 }
 
 TEST_F(NoteFormTest, IconsArePixelArtWithTransparentMagenta)
 {
-    for (const QImage *icon : {&note->Image1, &note->Image2, &note->Image3, &note->Image4}) {
+    for (const QImage *icon :
+        {&note->markOffImage, &note->markOnImage, &note->clockArmedImage, &note->clockFiredImage}) {
         EXPECT_EQ(icon->size(), QSize(16, 16));
         EXPECT_EQ(qAlpha(icon->pixel(0, 0)), 0); // corner outside the disc
         EXPECT_EQ(qAlpha(icon->pixel(8, 8)), 255);
     }
     // The fired clock is red, the armed one white with a blue hand.
-    EXPECT_GT(qRed(note->Image4.pixel(4, 10)), 200);
-    EXPECT_LT(qGreen(note->Image4.pixel(4, 10)), 60);
-    EXPECT_EQ(note->Image3.pixel(4, 10), qRgb(255, 255, 255));
-    EXPECT_NE(note->Image1, note->Image2);
+    EXPECT_GT(qRed(note->clockFiredImage.pixel(4, 10)), 200);
+    EXPECT_LT(qGreen(note->clockFiredImage.pixel(4, 10)), 60);
+    EXPECT_EQ(note->clockArmedImage.pixel(4, 10), qRgb(255, 255, 255));
+    EXPECT_NE(note->markOffImage, note->markOnImage);
 }
 
 TEST_F(NoteFormTest, MarkIconFollowsTheMark)
 {
     note->SetCheck(true);
     EXPECT_TRUE(note->GetCheck());
-    EXPECT_EQ(note->CheckImage->Tag(), 1);
-    EXPECT_EQ(note->CheckImage->Picture(), note->Image2);
+    EXPECT_EQ(note->markIcon->Tag(), 1);
+    EXPECT_EQ(note->markIcon->Picture(), note->markOnImage);
     note->SetCheck(false);
     EXPECT_FALSE(note->GetCheck());
-    EXPECT_EQ(note->CheckImage->Tag(), 0);
-    EXPECT_EQ(note->CheckImage->Picture(), note->Image1);
+    EXPECT_EQ(note->markIcon->Tag(), 0);
+    EXPECT_EQ(note->markIcon->Picture(), note->markOffImage);
 }
 
 TEST_F(NoteFormTest, ClickingTheMarkTwiceRestoresItAndCopiesEachTime)
 {
     note->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
-    QTest::mouseClick(note->CheckImage, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(note->markIcon, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(note->GetCheck());
     EXPECT_TRUE(editor.calls.contains(q("CheckBox1=1")));
     editor.calls.clear();
-    QTest::mouseClick(note->CheckImage, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(note->markIcon, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(note->GetCheck());
     EXPECT_TRUE(editor.calls.contains(q("CheckBox1=0")));
     // Change copies but does not make the note the editor's current one.
@@ -186,19 +187,19 @@ TEST_F(NoteFormTest, AlarmAheadArmsAndFiresRed)
     note->SetDateTime(encodeDateTime(QDate(2026, 12, 16), QTime(12, 0, 5)));
     note->SetTargetTimer(true);
     EXPECT_TRUE(note->GetTargetTimer());
-    EXPECT_EQ(note->TimerImage->toolTip(), q("16.12.2026 12:00:05"));
+    EXPECT_EQ(note->alarmIcon->toolTip(), q("16.12.2026 12:00:05"));
     EXPECT_EQ(timers.activeInterval(), 5000u);
-    EXPECT_EQ(note->TimerImage->Picture(), note->Image3);
+    EXPECT_EQ(note->alarmIcon->Picture(), note->clockArmedImage);
     ASSERT_TRUE(timers.elapse(clock));
-    EXPECT_EQ(note->TimerImage->Picture(), note->Image4);
+    EXPECT_EQ(note->alarmIcon->Picture(), note->clockFiredImage);
     // The alarm stays switched on, idle, and is not repeated.
     EXPECT_TRUE(note->GetTargetTimer());
     EXPECT_EQ(timers.activeCount(), 0);
     // Arming again shows the armed clock.
     note->SetDateTime(encodeDateTime(QDate(2026, 12, 17), QTime(0, 0)));
     note->SetTargetTimer(true);
-    EXPECT_EQ(note->TimerImage->Picture(), note->Image3);
-    EXPECT_EQ(note->TimerImage->toolTip(), q("17.12.2026"));
+    EXPECT_EQ(note->alarmIcon->Picture(), note->clockArmedImage);
+    EXPECT_EQ(note->alarmIcon->toolTip(), q("17.12.2026"));
 }
 
 TEST_F(NoteFormTest, PastAlarmTurnsRedAndPlaysAtOnce)
@@ -206,7 +207,7 @@ TEST_F(NoteFormTest, PastAlarmTurnsRedAndPlaysAtOnce)
     test::AlsaCapture sound;
     note->SetDateTime(encodeDateTime(QDate(2018, 12, 24), QTime(18, 30)));
     note->SetTargetTimer(true);
-    EXPECT_EQ(note->TimerImage->Picture(), note->Image4);
+    EXPECT_EQ(note->alarmIcon->Picture(), note->clockFiredImage);
     const QByteArray frames = sound.captured();
     EXPECT_GT(frames.size(), 10000);
     EXPECT_NE(frames, QByteArray(frames.size(), '\0'));
@@ -219,11 +220,11 @@ TEST_F(NoteFormTest, SwitchingTheAlarmOffHidesItAndMovesTheMark)
     ASSERT_EQ(timers.activeCount(), 1);
     note->SetTargetTimer(false);
     EXPECT_FALSE(note->GetTargetTimer());
-    EXPECT_TRUE(note->TimerImage->isHidden());
+    EXPECT_TRUE(note->alarmIcon->isHidden());
     EXPECT_EQ(timers.activeCount(), 0);
-    EXPECT_EQ(note->CheckImage->geometry(), QRect(481, 4, 20, 20));
+    EXPECT_EQ(note->markIcon->geometry(), QRect(481, 4, 20, 20));
     note->SetTargetTimer(true);
-    EXPECT_EQ(note->CheckImage->geometry(), QRect(461, 4, 20, 20));
+    EXPECT_EQ(note->markIcon->geometry(), QRect(461, 4, 20, 20));
 }
 
 TEST_F(NoteFormTest, ActivationCopiesIntoTheEditorInOrder)
@@ -240,7 +241,7 @@ TEST_F(NoteFormTest, ActivationCopiesIntoTheEditorInOrder)
     note->SetImageInterval(9);
     note->SetView(1);
     editor.calls.clear();
-    note->FormActivate(note.get());
+    note->selectInEditor();
     const TDateTime dt = note->DateTime();
     const QStringList expected = {
         q("Edit1=Einkauf"),
@@ -248,7 +249,7 @@ TEST_F(NoteFormTest, ActivationCopiesIntoTheEditorInOrder)
         q("Memo1.Color=00800000,00FFFFFF"),
         q("Memo1.Text=a\r\nb"),
         q("Grid1"),
-        q("TabSheet2Resize"),
+        q("fitTable"),
         q("CheckBox1=1"),
         q("CheckBox2=1"),
         q("CheckBox3=0"),
@@ -268,7 +269,7 @@ TEST_F(NoteFormTest, ActivationCopiesIntoTheEditorInOrder)
 
 TEST_F(NoteFormTest, EditNotesShowsEditorCentred)
 {
-    note->EditNotes1->trigger();
+    note->editNotesAction->trigger();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(editor.shownAt, QRect((screen.width() - 555) / 2, (screen.height() - 498) / 2, 555, 498));
 }
@@ -278,17 +279,18 @@ TEST_F(NoteFormTest, EditNotesShowsEditorCentred)
 TEST_F(NoteFormTest, NotesShareOneMenuAndOneIconStore)
 {
     auto other = std::make_unique<TNoteForm>();
-    EXPECT_EQ(other->PopupMenu1, note->PopupMenu1);
-    EXPECT_EQ(other->EditNotes1, note->EditNotes1);
-    for (auto icon : {&TNoteForm::Image1, &TNoteForm::Image2, &TNoteForm::Image3, &TNoteForm::Image4})
+    EXPECT_EQ(other->contextMenu, note->contextMenu);
+    EXPECT_EQ(other->editNotesAction, note->editNotesAction);
+    for (auto icon :
+        {&TNoteForm::markOffImage, &TNoteForm::markOnImage, &TNoteForm::clockArmedImage, &TNoteForm::clockFiredImage})
         EXPECT_EQ(((*other).*icon).constBits(), ((*note).*icon).constBits());
     note.reset();
     other->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
     QTest::mouseClick(other->windowHandle(), Qt::RightButton, {}, QPoint(200, 150));
-    ASSERT_TRUE(other->PopupMenu1->isVisible());
-    other->PopupMenu1->hide();
-    other->EditNotes1->trigger();
+    ASSERT_TRUE(other->contextMenu->isVisible());
+    other->contextMenu->hide();
+    other->editNotesAction->trigger();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(editor.shownAt, QRect((screen.width() - 555) / 2, (screen.height() - 498) / 2, 555, 498));
 }
@@ -299,15 +301,15 @@ TEST_F(NoteFormTest, DraggingTheTitleBarMovesByTheMouseDelta)
     note->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
     const QPoint start = note->pos();
-    QTest::mousePress(note->Panel1, Qt::LeftButton, {}, QPoint(100, 10));
-    QTest::mouseMove(note->Panel1, QPoint(140, 30));
-    QTest::mouseRelease(note->Panel1, Qt::LeftButton, {}, QPoint(140, 30));
+    QTest::mousePress(note->titleBar, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(note->titleBar, QPoint(140, 30));
+    QTest::mouseRelease(note->titleBar, Qt::LeftButton, {}, QPoint(140, 30));
     EXPECT_EQ(note->pos(), start + QPoint(40, 20));
     // Not snapped, and a right-button drag does not move.
     const QPoint moved = note->pos();
-    QTest::mousePress(note->Panel1, Qt::RightButton, {}, QPoint(100, 10));
-    QTest::mouseMove(note->Panel1, QPoint(150, 50));
-    QTest::mouseRelease(note->Panel1, Qt::RightButton, {}, QPoint(150, 50));
+    QTest::mousePress(note->titleBar, Qt::RightButton, {}, QPoint(100, 10));
+    QTest::mouseMove(note->titleBar, QPoint(150, 50));
+    QTest::mouseRelease(note->titleBar, Qt::RightButton, {}, QPoint(150, 50));
     EXPECT_EQ(note->pos(), moved);
 }
 
@@ -342,8 +344,8 @@ TEST_F(NoteFormTest, RightClickOnTextOrTableOpensTheMenu)
         note->SetView(view);
         // Through the window, as the window system delivers it, to the child under the pointer.
         QTest::mouseClick(note->windowHandle(), Qt::RightButton, {}, QPoint(200, 150));
-        EXPECT_TRUE(note->PopupMenu1->isVisible());
-        note->PopupMenu1->hide();
+        EXPECT_TRUE(note->contextMenu->isVisible());
+        note->contextMenu->hide();
     }
 }
 
@@ -376,15 +378,16 @@ TEST_F(NoteFormTest, TableCellsFillThePageWithoutHighlight)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
     TextToTable(note->Table(), q("8349,3,1,a,$0000FF;b,c"));
     note->SizeTable();
-    const QSize size = note->Grid1->size();
-    EXPECT_EQ(note->Grid1->ColWidth(0) + note->Grid1->ColWidth(1) + note->Grid1->ColWidth(2) + 2, size.width());
+    const QSize size = note->tableView->size();
+    EXPECT_EQ(
+        note->tableView->ColWidth(0) + note->tableView->ColWidth(1) + note->tableView->ColWidth(2) + 2, size.width());
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
-    note->Grid1->paintTo(painter);
+    note->tableView->paintTo(painter);
     painter.end();
     // The current cell (0, 0) is drawn on the window colour, the red prefix on red.
     EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel(note->Grid1->CellRect(1, 0).topLeft() + QPoint(1, 1)), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(note->tableView->CellRect(1, 0).topLeft() + QPoint(1, 1)), qRgb(255, 0, 0));
 }
 
 } // namespace

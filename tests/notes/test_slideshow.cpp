@@ -312,7 +312,7 @@ public:
     MsgResult answer(QWidget *, const MessageRequest &request) override
     {
         texts.append(request.text);
-        FShow.ImageTimer1Timer();
+        FShow.showNextSlide();
         return MsgResult::Ok;
     }
     QStringList texts;
