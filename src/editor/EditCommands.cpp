@@ -29,39 +29,39 @@
 void TMainForm::WriteFieldsTo(TNoteForm &note, bool adding)
 {
     note.SetDateTime(pickedDateTime());
-    note.SetImageFilePath(ImageEdit1->text());
-    note.SetImageInterval(ImageUpDown1->Value());
-    note.SetCaption(Edit1->text());
+    note.SetImageFilePath(picturePathEdit->text());
+    note.SetImageInterval(slideInterval->Value());
+    note.SetCaption(nameEdit->text());
     // With no colour selected (after "Entfernen") a new note gets the
     // default colour and an edited note keeps its own.
-    if (ColorBox1->HasSelection())
-        note.SetTitleColor(ColorBox1->Selected());
+    if (colorBox->HasSelection())
+        note.SetTitleColor(colorBox->Selected());
     else if (adding)
         note.SetTitleColor(clSkyBlue);
     note.SetMemoColor(FMemoColor);
     note.SetMemoText(memoText());
-    CopyTable(*Grid1, note.Table());
+    CopyTable(*tableEdit, note.Table());
     note.fitTable();
     // A picture that fails is reported, and the note is still completed,
     // with an empty picture, so no half-made note is left unseen.
     try {
-        note.SetSlideIndex(LoadPicture(*note.pictureView, ImageEdit1->text(), 0));
+        note.SetSlideIndex(LoadPicture(*note.pictureView, picturePathEdit->text(), 0));
     } catch (const std::exception &error) {
         note.pictureView->Clear();
         note.SetSlideIndex(-1);
         reportException(error);
     }
-    note.SetCheck(CheckBox1->isChecked());
+    note.SetCheck(markCheck->isChecked());
     // An alarm that cannot be armed is reported once the note is complete
     // and shown, so no half-made, invisible note reaches the notes file.
     std::exception_ptr alarmError;
     try {
-        note.SetTargetTimer(CheckBox2->isChecked());
+        note.SetTargetTimer(timerCheck->isChecked());
     } catch (...) {
         alarmError = std::current_exception();
     }
-    note.SetImageTimer(CheckBox3->isChecked());
-    note.SetView(PageControl1->ActivePageIndex());
+    note.SetImageTimer(slideShowCheck->isChecked());
+    note.SetView(pages->ActivePageIndex());
     note.SetTitleFontColor(ContrastTextColor(note.TitleColor()));
     note.SetMemoFontColor(ContrastTextColor(note.MemoColor()));
     note.show();
@@ -69,7 +69,7 @@ void TMainForm::WriteFieldsTo(TNoteForm &note, bool adding)
         std::rethrow_exception(alarmError);
 }
 
-void TMainForm::Button1Click(QObject *)
+void TMainForm::addNote()
 {
     TNoteForm *note = addNoteWindow();
     // Also when the fields reported an error: the note exists and is shown.
@@ -84,7 +84,7 @@ void TMainForm::Button1Click(QObject *)
     WriteFieldsTo(*note, true);
 }
 
-void TMainForm::Button2Click(QObject *)
+void TMainForm::applyToNote()
 {
     if (!FNoteForm)
         return;
@@ -92,32 +92,32 @@ void TMainForm::Button2Click(QObject *)
     WriteFieldsTo(*FNoteForm, false);
 }
 
-void TMainForm::Button3Click(QObject *)
+void TMainForm::removeNote()
 {
     if (!FNoteForm)
         return;
     removeNoteWindow(FNoteForm);
-    Edit1->clear();
-    ColorBox1->SetSelected(clNone);
+    nameEdit->clear();
+    colorBox->SetSelected(clNone);
     SetMemoColors(clWindow, ContrastTextColor(clWindow));
     SetMemoText(QString());
-    ClearTable(*Grid1);
+    ClearTable(*tableEdit);
     // The row and column fields show the emptied table's size, so the next
     // change of either starts from what the table really is.
-    GridUpDown1->SetValue(1);
-    GridUpDown2->SetValue(1);
+    rowCount->SetValue(1);
+    columnCount->SetValue(1);
     fitTable();
-    Image1->Clear();
-    ImageEdit1->clear();
-    ImageUpDown1->SetValue(1);
-    CheckBox1->setChecked(false);
-    CheckBox2->setChecked(false);
-    CheckBox3->setChecked(false);
+    picturePreview->Clear();
+    picturePathEdit->clear();
+    slideInterval->SetValue(1);
+    markCheck->setChecked(false);
+    timerCheck->setChecked(false);
+    slideShowCheck->setChecked(false);
     FNoteForm = nullptr;
     scheduleSave();
 }
 
-void TMainForm::MemoButton1Click(QObject *)
+void TMainForm::chooseBackgroundColor()
 {
     const std::optional<QColor> chosen = dialogs().chooseColor(this, toQColor(FMemoColor));
     if (!chosen)
@@ -126,57 +126,57 @@ void TMainForm::MemoButton1Click(QObject *)
     SetMemoColors(color, ContrastTextColor(color));
 }
 
-void TMainForm::GridUpDown1Change(QObject *)
+void TMainForm::applyRowCount()
 {
-    Grid1->SetRowCount(GridUpDown1->Value());
+    tableEdit->SetRowCount(rowCount->Value());
     fitTable();
 }
 
-void TMainForm::GridUpDown2Change(QObject *)
+void TMainForm::applyColumnCount()
 {
-    Grid1->SetColCount(GridUpDown2->Value());
+    tableEdit->SetColCount(columnCount->Value());
     fitTable();
 }
 
-void TMainForm::Grid1MouseDown(Qt::MouseButton, const QPoint &pos)
+void TMainForm::pickCell(const QPoint &pos)
 {
     int col = -1, row = -1;
-    if (Grid1->MouseToCell(pos, col, row))
-        GridEdit1->setText(Grid1->Cell(col, row));
+    if (tableEdit->MouseToCell(pos, col, row))
+        cellEdit->setText(tableEdit->Cell(col, row));
 }
 
-void TMainForm::Grid1MouseUp(Qt::MouseButton, const QPoint &)
+void TMainForm::focusCellEdit()
 {
-    GridEdit1->setFocus();
+    cellEdit->setFocus();
 }
 
-void TMainForm::GridEdit1Change(QObject *)
+void TMainForm::writeCell()
 {
     if (FShowingCell)
         return;
-    Grid1->SetCell(Grid1->Col(), Grid1->Row(), GridEdit1->text());
+    tableEdit->SetCell(tableEdit->Col(), tableEdit->Row(), cellEdit->text());
 }
 
-void TMainForm::ImageSpeed1Click(QObject *)
+void TMainForm::chooseFolder()
 {
-    const QString current = ImageEdit1->text();
+    const QString current = picturePathEdit->text();
     const QString start = QFileInfo(current).isDir() ? current : QString();
-    if (FolderDialog1->Execute(QStringLiteral("Ordner"), QStringLiteral("Auswahl:"), start))
-        ImageEdit1->setText(FolderDialog1->Folder());
+    if (folderDialog->Execute(QStringLiteral("Ordner"), QStringLiteral("Auswahl:"), start))
+        picturePathEdit->setText(folderDialog->Folder());
 }
 
-void TMainForm::ImageSpeed2Click(QObject *)
+void TMainForm::chooseFile()
 {
-    const QString current = ImageEdit1->text();
+    const QString current = picturePathEdit->text();
     const QString start = QFileInfo(current).isFile() ? current : QString();
     if (const std::optional<QString> file = dialogs().choosePictureFile(this, start))
-        ImageEdit1->setText(*file);
+        picturePathEdit->setText(*file);
 }
 
-void TMainForm::ImageEdit1Change(QObject *)
+void TMainForm::previewPicture()
 {
     try {
-        LoadPicture(*Image1, ImageEdit1->text(), 0);
+        LoadPicture(*picturePreview, picturePathEdit->text(), 0);
     } catch (const std::exception &) {
         // Filled from a note being activated: that note reported the error already.
         if (!FQuietPreview)
@@ -184,12 +184,12 @@ void TMainForm::ImageEdit1Change(QObject *)
     }
 }
 
-void TMainForm::SpeedButton1Click(QObject *)
+void TMainForm::setToday()
 {
-    DateTimePicker1->setDate(dateOf(Now()));
+    dateEdit->setDate(dateOf(Now()));
 }
 
-void TMainForm::SpeedButton2Click(QObject *)
+void TMainForm::setNow()
 {
-    DateTimePicker2->setTime(timeOf(Now()));
+    timeEdit->setTime(timeOf(Now()));
 }

@@ -112,9 +112,9 @@ auto guarded(Handler handler)
 }
 } // namespace
 
-const QString TMainForm::CloseQuestion2 = QStringLiteral(
+const QString TMainForm::quitQuestion = QStringLiteral(
     "Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Vorgang abbrechen");
-const QString TMainForm::CloseQuestion3 = QStringLiteral(
+const QString TMainForm::quitOrShowNotesQuestion = QStringLiteral(
     "Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Notizen anzeigen"
     "\r\n\r\nABBRUCH - Vorgang abbrechen");
 
@@ -137,194 +137,195 @@ TMainForm::TMainForm(const QString &notesFile, QWidget *parent)
     connect(&FSaveTimer, &QTimer::timeout, this, [this] { autoSave(); });
 
     setNoteEditor(this);
-    FormCreate(this);
+    startUp();
     watchNotesFile();
 }
 
 TMainForm::~TMainForm()
 {
-    FormDestroy(this);
+    shutDown();
     setNoteEditor(nullptr);
 }
 
 void TMainForm::buildLayout()
 {
-    Panel1 = new TPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 555, 28);
-    Panel1->SetCaption(QStringLiteral("Notizen"));
-    Panel1->SetLeftJustify(true);
-    Panel1->SetColor(clSkyBlue);
-    Panel1->SetFontColor(ContrastTextColor(clSkyBlue));
-    Panel1->SetBevelOuter(TPanel::Bevel::None);
-    Panel1->SetBorderWidth(4);
-    Panel1->setCaptionRightMargin(22);
-    Panel1->installEventFilter(this);
+    titleBar = new TPanel(this);
+    titleBar->setObjectName(QStringLiteral("titleBar"));
+    titleBar->setGeometry(0, 0, 555, 28);
+    titleBar->SetCaption(QStringLiteral("Notizen"));
+    titleBar->SetLeftJustify(true);
+    titleBar->SetColor(clSkyBlue);
+    titleBar->SetFontColor(ContrastTextColor(clSkyBlue));
+    titleBar->SetBevelOuter(TPanel::Bevel::None);
+    titleBar->SetBorderWidth(4);
+    titleBar->setCaptionRightMargin(22);
+    titleBar->installEventFilter(this);
 
-    GraphicButton1 = new TGraphicButton(Panel1);
-    GraphicButton1->setObjectName(QStringLiteral("GraphicButton1"));
-    GraphicButton1->setGeometry(555 - 4 - 22, 4, 22, 20);
-    GraphicButton1->SetGlyph(QImage(close_cross));
-    GraphicButton1->SetTransparent(true);
-    GraphicButton1->SetFrameStyle(fsRectangle);
-    GraphicButton1->SetFrame(true);
-    GraphicButton1->SetFrameColor(0x000000E1);
-    GraphicButton1->SetColor(0x000000E1);
-    GraphicButton1->SetSelectColor(clBtnFace);
-    GraphicButton1->SetSelectFrameColor(clWhite);
-    GraphicButton1->SetBevelLight(clBtnHighlight);
-    GraphicButton1->SetBevelShadow(clBtnShadow);
-    GraphicButton1->SetButtonLight(0x00AAFFFF);
-    GraphicButton1->SetButtonShadow(0x0055DFFF);
-    GraphicButton1->SetButtonGradient(false);
-    GraphicButton1->SetUpDownStyle(true);
-    GraphicButton1->SetCanClick(true);
-    GraphicButton1->SetLayout(ltGlyphLeft);
-    GraphicButton1->SetShowCaption(true);
-    GraphicButton1->SetCaption(QString());
-    GraphicButton1->SetOnClick([this](QObject *sender) { runGuarded([&] { GraphicButton1Click(sender); }); });
+    closeButton = new TGraphicButton(titleBar);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setGeometry(555 - 4 - 22, 4, 22, 20);
+    closeButton->SetGlyph(QImage(close_cross));
+    closeButton->SetTransparent(true);
+    closeButton->SetFrameStyle(fsRectangle);
+    closeButton->SetFrame(true);
+    closeButton->SetFrameColor(0x000000E1);
+    closeButton->SetColor(0x000000E1);
+    closeButton->SetSelectColor(clBtnFace);
+    closeButton->SetSelectFrameColor(clWhite);
+    closeButton->SetBevelLight(clBtnHighlight);
+    closeButton->SetBevelShadow(clBtnShadow);
+    closeButton->SetButtonLight(0x00AAFFFF);
+    closeButton->SetButtonShadow(0x0055DFFF);
+    closeButton->SetButtonGradient(false);
+    closeButton->SetUpDownStyle(true);
+    closeButton->SetCanClick(true);
+    closeButton->SetLayout(ltGlyphLeft);
+    closeButton->SetShowCaption(true);
+    closeButton->SetCaption(QString());
+    closeButton->SetOnClick([this](QObject *) { runGuarded([&] { closeFromTitleBar(); }); });
 
-    Panel2 = new TPanel(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(0, 28, 555, 470);
-    Panel2->SetBevelOuter(TPanel::Bevel::None);
+    fieldsPanel = new TPanel(this);
+    fieldsPanel->setObjectName(QStringLiteral("fieldsPanel"));
+    fieldsPanel->setGeometry(0, 28, 555, 470);
+    fieldsPanel->SetBevelOuter(TPanel::Bevel::None);
 
-    Label1 = label(Panel2, "Name:", 8, 8);
-    Edit1 = new QLineEdit(Panel2);
-    Edit1->setGeometry(8, 24, 233, 26);
-    Label2 = label(Panel2, "Farbe:", 248, 8);
-    ColorBox1 = new TColorBox(Panel2);
-    ColorBox1->setGeometry(248, 24, 145, 26);
-    ColorBox1->SetSelected(clSkyBlue);
+    nameLabel = label(fieldsPanel, "Name:", 8, 8);
+    nameEdit = new QLineEdit(fieldsPanel);
+    nameEdit->setGeometry(8, 24, 233, 26);
+    colorLabel = label(fieldsPanel, "Farbe:", 248, 8);
+    colorBox = new TColorBox(fieldsPanel);
+    colorBox->setGeometry(248, 24, 145, 26);
+    colorBox->SetSelected(clSkyBlue);
 
-    PageControl1 = new TPageControl(Panel2);
-    PageControl1->setGeometry(8, 70, 385, 366);
+    pages = new TPageControl(fieldsPanel);
+    pages->setGeometry(8, 70, 385, 366);
 
-    TabSheet1 = new QWidget;
-    Memo1 = new QPlainTextEdit;
-    Memo1->setFont(windowFont());
-    MemoPanel1 = toolStrip(TabSheet1, Memo1);
-    MemoButton1 = speedButton(MemoPanel1, colour_circle, QRect(5, 3, 145, 27));
-    MemoButton1->setText(QStringLiteral("Hintergrundfarbe"));
-    MemoButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    textPage = new QWidget;
+    textEdit = new QPlainTextEdit;
+    textEdit->setFont(windowFont());
+    textToolBar = toolStrip(textPage, textEdit);
+    backgroundColorButton = speedButton(textToolBar, colour_circle, QRect(5, 3, 145, 27));
+    backgroundColorButton->setText(QStringLiteral("Hintergrundfarbe"));
+    backgroundColorButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SetMemoColors(clWindow, ContrastTextColor(clWindow));
 
-    TabSheet2 = new QWidget;
-    Grid1 = new TStringGrid;
-    Grid1->SetDrawCellHandler([](TStringGrid &grid, TCanvas &canvas, int col, int row, const QRect &rect, bool current) {
-        DrawTableCell(canvas, rect, grid.Cell(col, row), current ? clSkyBlue : clWindow);
-        if (current)
-            DrawCurrentCellMark(canvas, rect, grid.Cell(col, row));
-    });
-    Grid1->installEventFilter(this);
-    GridPanel1 = toolStrip(TabSheet2, Grid1);
-    GridLabel1 = label(GridPanel1, "Ze.:", 6, 7);
-    GridUpDown1 = upDown(GridPanel1, QRect(31, 4, 47, 24), 10);
-    GridLabel2 = label(GridPanel1, "Sp.:", 87, 6);
-    GridUpDown2 = upDown(GridPanel1, QRect(112, 4, 47, 24), 10);
-    GridLabel3 = label(GridPanel1, "Text:", 168, 6);
-    GridEdit1 = new QLineEdit(GridPanel1);
-    GridEdit1->setGeometry(200, 4, 169, 24);
+    tablePage = new QWidget;
+    tableEdit = new TStringGrid;
+    tableEdit->SetDrawCellHandler(
+        [](TStringGrid &grid, TCanvas &canvas, int col, int row, const QRect &rect, bool current) {
+            DrawTableCell(canvas, rect, grid.Cell(col, row), current ? clSkyBlue : clWindow);
+            if (current)
+                DrawCurrentCellMark(canvas, rect, grid.Cell(col, row));
+        });
+    tableEdit->installEventFilter(this);
+    tableToolBar = toolStrip(tablePage, tableEdit);
+    rowCountLabel = label(tableToolBar, "Ze.:", 6, 7);
+    rowCount = upDown(tableToolBar, QRect(31, 4, 47, 24), 10);
+    columnCountLabel = label(tableToolBar, "Sp.:", 87, 6);
+    columnCount = upDown(tableToolBar, QRect(112, 4, 47, 24), 10);
+    cellLabel = label(tableToolBar, "Text:", 168, 6);
+    cellEdit = new QLineEdit(tableToolBar);
+    cellEdit->setGeometry(200, 4, 169, 24);
 
-    TabSheet3 = new QWidget;
-    Image1 = new TImage;
-    Image1->SetCenter(true);
-    Image1->SetProportional(true);
-    Image1->SetStretch(true);
-    ImagePanel1 = toolStrip(TabSheet3, Image1);
-    ImageLabel1 = label(ImagePanel1, "Pfad/Datei:", 6, 7);
-    ImageEdit1 = new QLineEdit(ImagePanel1);
-    ImageEdit1->setGeometry(83, 4, 146, 24);
-    ImageSpeed1 = speedButton(ImagePanel1, folder_plus, QRect(235, 4, 27, 24));
-    ImageSpeed2 = speedButton(ImagePanel1, page_plus, QRect(266, 4, 27, 24));
-    ImageLabel2 = label(ImagePanel1, "Iv.:", 299, 7);
-    ImageUpDown1 = upDown(ImagePanel1, QRect(323, 4, 47, 24), 600);
+    picturePage = new QWidget;
+    picturePreview = new TImage;
+    picturePreview->SetCenter(true);
+    picturePreview->SetProportional(true);
+    picturePreview->SetStretch(true);
+    pictureToolBar = toolStrip(picturePage, picturePreview);
+    picturePathLabel = label(pictureToolBar, "Pfad/Datei:", 6, 7);
+    picturePathEdit = new QLineEdit(pictureToolBar);
+    picturePathEdit->setGeometry(83, 4, 146, 24);
+    chooseFolderButton = speedButton(pictureToolBar, folder_plus, QRect(235, 4, 27, 24));
+    chooseFileButton = speedButton(pictureToolBar, page_plus, QRect(266, 4, 27, 24));
+    slideIntervalLabel = label(pictureToolBar, "Iv.:", 299, 7);
+    slideInterval = upDown(pictureToolBar, QRect(323, 4, 47, 24), 600);
 
-    PageControl1->addTab(TabSheet1, QStringLiteral("Text"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Tabelle"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("Bild"));
-    PageControl1->SetActivePageIndex(0);
+    pages->addTab(textPage, QStringLiteral("Text"));
+    pages->addTab(tablePage, QStringLiteral("Tabelle"));
+    pages->addTab(picturePage, QStringLiteral("Bild"));
+    pages->SetActivePageIndex(0);
 
     auto button = [this](const char *text, int y) {
-        auto *b = new QPushButton(QString::fromUtf8(text), Panel2);
+        auto *b = new QPushButton(QString::fromUtf8(text), fieldsPanel);
         b->setGeometry(399, y, 146, 25);
         return b;
     };
-    Button1 = button("Hinzufügen", 94);
-    Button2 = button("Bearbeiten", 125);
-    Button3 = button("Entfernen", 156);
+    addButton = button("Hinzufügen", 94);
+    applyButton = button("Bearbeiten", 125);
+    removeButton = button("Entfernen", 156);
     auto check = [this](const char *text, int x, int y, int w) {
-        auto *c = new QCheckBox(QString::fromUtf8(text), Panel2);
+        auto *c = new QCheckBox(QString::fromUtf8(text), fieldsPanel);
         c->setGeometry(x, y, w, 17);
         return c;
     };
-    CheckBox1 = check("Markiert", 408, 213, 129);
-    CheckBox2 = check("Timer", 408, 236, 129);
-    DateTimePicker1 = new QDateEdit(Panel2);
-    DateTimePicker1->setGeometry(423, 259, 89, 26);
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(FormatSettings().shortDateFormat);
-    DateTimePicker1->setMinimumDate(QDate(1, 1, 1));
-    DateTimePicker1->setStyleSheet(
+    markCheck = check("Markiert", 408, 213, 129);
+    timerCheck = check("Timer", 408, 236, 129);
+    dateEdit = new QDateEdit(fieldsPanel);
+    dateEdit->setGeometry(423, 259, 89, 26);
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(FormatSettings().shortDateFormat);
+    dateEdit->setMinimumDate(QDate(1, 1, 1));
+    dateEdit->setStyleSheet(
         QStringLiteral("QDateEdit { padding-left: 0px; } QDateEdit::drop-down { width: %1px; }").arg(DateArrowWidth));
-    SpeedButton1 = speedButton(Panel2, arrow_down_bar, QRect(514, 258, 23, 28));
-    DateTimePicker2 = new QTimeEdit(Panel2);
-    DateTimePicker2->setGeometry(423, 287, 89, 26);
-    DateTimePicker2->setDisplayFormat(FormatSettings().longTimeFormat);
-    SpeedButton2 = speedButton(Panel2, arrow_down_bar, QRect(514, 286, 23, 28));
-    CheckBox3 = check("Diashow", 408, 320, 129);
-    Button4 = button("Notizen anzeigen", 379);
-    Button5 = button("Beenden", 411);
+    todayButton = speedButton(fieldsPanel, arrow_down_bar, QRect(514, 258, 23, 28));
+    timeEdit = new QTimeEdit(fieldsPanel);
+    timeEdit->setGeometry(423, 287, 89, 26);
+    timeEdit->setDisplayFormat(FormatSettings().longTimeFormat);
+    nowButton = speedButton(fieldsPanel, arrow_down_bar, QRect(514, 286, 23, 28));
+    slideShowCheck = check("Diashow", 408, 320, 129);
+    showNotesButton = button("Notizen anzeigen", 379);
+    quitButton = button("Beenden", 411);
     AutoStartCheck = check("Ausführen bei Systemstart", 8, 442, 385);
 
-    FolderDialog1 = new TFolderDialogEx(this);
+    folderDialog = new TFolderDialogEx(this);
 
-    const QList<QWidget *> order = {Edit1,   ColorBox1, AutoStartCheck,  Button1,         Button3,
-                                    CheckBox1, Button4, Button5,         CheckBox2,       Button2,
-                                    DateTimePicker1, DateTimePicker2,    PageControl1,    CheckBox3};
+    const QList<QWidget *> order = {nameEdit,   colorBox, AutoStartCheck,  addButton,         removeButton,
+                                    markCheck, showNotesButton, quitButton,         timerCheck,       applyButton,
+                                    dateEdit, timeEdit,    pages,    slideShowCheck};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    setTabOrder(GridUpDown1, GridUpDown2);
-    setTabOrder(GridUpDown2, GridEdit1);
-    setTabOrder(ImageEdit1, ImageUpDown1);
+    setTabOrder(rowCount, columnCount);
+    setTabOrder(columnCount, cellEdit);
+    setTabOrder(picturePathEdit, slideInterval);
 
-    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(Button1); }));
-    connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(Button2); }));
-    connect(Button3, &QPushButton::clicked, this, guarded([this] { Button3Click(Button3); }));
-    connect(Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(Button4); }));
-    connect(Button5, &QPushButton::clicked, this, guarded([this] { Button5Click(Button5); }));
-    connect(MemoButton1, &QToolButton::clicked, this, guarded([this] { MemoButton1Click(MemoButton1); }));
-    connect(ImageSpeed1, &QToolButton::clicked, this, guarded([this] { ImageSpeed1Click(ImageSpeed1); }));
-    connect(ImageSpeed2, &QToolButton::clicked, this, guarded([this] { ImageSpeed2Click(ImageSpeed2); }));
-    connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(SpeedButton1); }));
-    connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(SpeedButton2); }));
-    connect(AutoStartCheck, &QCheckBox::clicked, this, guarded([this] { AutoStartCheckClick(AutoStartCheck); }));
-    connect(GridEdit1, &QLineEdit::textChanged, this, guarded([this] { GridEdit1Change(GridEdit1); }));
-    connect(ImageEdit1, &QLineEdit::textChanged, this, guarded([this] { ImageEdit1Change(ImageEdit1); }));
-    connect(Grid1, &TStringGrid::mouseDown, this,
-            [this](Qt::MouseButton b, QPoint p) { runGuarded([&] { Grid1MouseDown(b, p); }); });
-    connect(Grid1, &TStringGrid::mouseUp, this,
-            [this](Qt::MouseButton b, QPoint p) { runGuarded([&] { Grid1MouseUp(b, p); }); });
+    connect(addButton, &QPushButton::clicked, this, guarded([this] { addNote(); }));
+    connect(applyButton, &QPushButton::clicked, this, guarded([this] { applyToNote(); }));
+    connect(removeButton, &QPushButton::clicked, this, guarded([this] { removeNote(); }));
+    connect(showNotesButton, &QPushButton::clicked, this, guarded([this] { showNotes(); }));
+    connect(quitButton, &QPushButton::clicked, this, guarded([this] { closeEditor(); }));
+    connect(backgroundColorButton, &QToolButton::clicked, this, guarded([this] { chooseBackgroundColor(); }));
+    connect(chooseFolderButton, &QToolButton::clicked, this, guarded([this] { chooseFolder(); }));
+    connect(chooseFileButton, &QToolButton::clicked, this, guarded([this] { chooseFile(); }));
+    connect(todayButton, &QToolButton::clicked, this, guarded([this] { setToday(); }));
+    connect(nowButton, &QToolButton::clicked, this, guarded([this] { setNow(); }));
+    connect(AutoStartCheck, &QCheckBox::clicked, this, guarded([this] { applyAutoStart(); }));
+    connect(cellEdit, &QLineEdit::textChanged, this, guarded([this] { writeCell(); }));
+    connect(picturePathEdit, &QLineEdit::textChanged, this, guarded([this] { previewPicture(); }));
+    connect(tableEdit, &TStringGrid::mouseDown, this,
+            [this](Qt::MouseButton, QPoint p) { runGuarded([&] { pickCell(p); }); });
+    connect(tableEdit, &TStringGrid::mouseUp, this,
+            [this](Qt::MouseButton, QPoint) { runGuarded([&] { focusCellEdit(); }); });
     // The text field always shows the cell it edits.
-    connect(Grid1, &TStringGrid::currentChanged, this, guarded([this] { showCurrentCell(); }));
-    GridUpDown1->SetOnChange([this](QObject *sender) { runGuarded([&] { GridUpDown1Change(sender); }); });
-    GridUpDown2->SetOnChange([this](QObject *sender) { runGuarded([&] { GridUpDown2Change(sender); }); });
+    connect(tableEdit, &TStringGrid::currentChanged, this, guarded([this] { showCurrentCell(); }));
+    rowCount->SetOnChange([this](QObject *) { runGuarded([&] { applyRowCount(); }); });
+    columnCount->SetOnChange([this](QObject *) { runGuarded([&] { applyColumnCount(); }); });
 }
 
-void TMainForm::FormCreate(QObject *)
+void TMainForm::startUp()
 {
     FMainWidth = width();
     FMainHeight = height();
-    Panel1->SetCaption(QStringLiteral("Notizen - Version: ") + fileVersionText(executablePath()));
+    titleBar->SetCaption(QStringLiteral("Notizen - Version: ") + fileVersionText(executablePath()));
     const QDateTime now = toQDateTime(Now());
-    DateTimePicker1->setDate(now.date());
-    DateTimePicker2->setTime(now.time());
+    dateEdit->setDate(now.date());
+    timeEdit->setTime(now.time());
     // A failing autostart entry is reported, and the notes are read all the same.
     runGuarded([this] {
         const QString registered = ReadRunValue(kRunValueName, QString());
         if (sameIgnoringAsciiCase(registered, executablePath())) {
             AutoStartCheck->setChecked(true);
-            AutoStartCheckClick(AutoStartCheck);
+            applyAutoStart();
         }
     });
     try {
@@ -384,16 +385,16 @@ void TMainForm::takeKeyboard()
     // without this, typing would go nowhere until the user clicks.
     raise();
     activateWindow();
-    Edit1->setFocus(Qt::ActiveWindowFocusReason);
+    nameEdit->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-bool TMainForm::FormCloseQuery()
+bool TMainForm::mayQuit()
 {
     if (FSessionEnding)
         return true;
     if (FNoteForms.empty())
-        return AskYesNo(this, CloseQuestion2) == 6;
-    switch (AskYesNoCancel(this, CloseQuestion3)) {
+        return AskYesNo(this, quitQuestion) == 6;
+    switch (AskYesNoCancel(this, quitOrShowNotesQuestion)) {
     case 6: return true;
     case 7: hide(); return false;
     default: return false;
@@ -403,7 +404,7 @@ bool TMainForm::FormCloseQuery()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     bool canClose = false;
-    runGuarded([&] { canClose = FormCloseQuery(); });
+    runGuarded([&] { canClose = mayQuit(); });
     if (!canClose) {
         event->ignore();
         return;
@@ -448,23 +449,23 @@ void TMainForm::commitSessionData()
     setMessagesToStandardError(wasQuiet);
 }
 
-void TMainForm::Button4Click(QObject *)
+void TMainForm::showNotes()
 {
     if (!FNoteForms.empty())
         hide();
 }
 
-void TMainForm::Button5Click(QObject *)
+void TMainForm::closeEditor()
 {
     close();
 }
 
-void TMainForm::GraphicButton1Click(QObject *)
+void TMainForm::closeFromTitleBar()
 {
     close();
 }
 
-void TMainForm::AutoStartCheckClick(QObject *)
+void TMainForm::applyAutoStart()
 {
     if (AutoStartCheck->isChecked())
         WriteRunValue(kRunValueName, executablePath());
@@ -472,34 +473,34 @@ void TMainForm::AutoStartCheckClick(QObject *)
         DeleteRunValue(kRunValueName);
 }
 
-void TMainForm::Panel1MouseDown(Qt::MouseButton button, const QPoint &pos, const QPoint &globalPos)
+void TMainForm::titleBarPressed(Qt::MouseButton button, const QPoint &pos, const QPoint &globalPos)
 {
     gDrag.press(*this, button, pos, globalPos);
 }
 
-void TMainForm::Panel1MouseMove(const QPoint &, const QPoint &globalPos)
+void TMainForm::titleBarMoved(const QPoint &globalPos)
 {
     gDrag.move(*this, globalPos);
 }
 
-void TMainForm::Panel1MouseUp(Qt::MouseButton)
+void TMainForm::titleBarReleased()
 {
     gDrag.release();
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Panel1) {
+    if (watched == titleBar) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto *e = static_cast<QMouseEvent *>(event);
-            Panel1MouseDown(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
+            titleBarPressed(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
         } else if (event->type() == QEvent::MouseMove) {
             auto *e = static_cast<QMouseEvent *>(event);
-            Panel1MouseMove(e->position().toPoint(), e->globalPosition().toPoint());
+            titleBarMoved(e->globalPosition().toPoint());
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            Panel1MouseUp(static_cast<QMouseEvent *>(event)->button());
+            titleBarReleased();
         }
-    } else if (watched == Grid1 && event->type() == QEvent::Resize) {
+    } else if (watched == tableEdit && event->type() == QEvent::Resize) {
         fitTable();
     }
     return QWidget::eventFilter(watched, event);
@@ -521,32 +522,32 @@ void TMainForm::SetNoteForm(TNoteForm *note)
 
 void TMainForm::SetNameText(const QString &text)
 {
-    Edit1->setText(text);
+    nameEdit->setText(text);
 }
 
 void TMainForm::SetSelectedColor(TColor color)
 {
-    ColorBox1->SetSelected(color);
+    colorBox->SetSelected(color);
 }
 
 void TMainForm::SetMemoColors(TColor color, TColor fontColor)
 {
     FMemoColor = color;
-    QPalette pal = Memo1->palette();
+    QPalette pal = textEdit->palette();
     pal.setColor(QPalette::Base, toQColor(color));
     pal.setColor(QPalette::Text, toQColor(fontColor));
-    Memo1->setPalette(pal);
+    textEdit->setPalette(pal);
 }
 
 void TMainForm::SetMemoText(const QString &text)
 {
     FMemoTextSet = CrLfLineBreaks(LfLineBreaks(text));
-    Memo1->setPlainText(LfLineBreaks(text));
+    textEdit->setPlainText(LfLineBreaks(text));
 }
 
 QString TMainForm::memoText() const
 {
-    const QString shown = exactPlainText(*Memo1);
+    const QString shown = exactPlainText(*textEdit);
     // Unchanged since it was filled: the text exactly as the note holds it,
     // paragraph separators included, which the view shows as line breaks.
     if (shown == shownPlainText(FMemoTextSet))
@@ -556,74 +557,74 @@ QString TMainForm::memoText() const
 
 void TMainForm::fitTable()
 {
-    SizeTable(*Grid1, Grid1->width(), Grid1->height());
+    SizeTable(*tableEdit, tableEdit->width(), tableEdit->height());
     // Runs after every filling of the table, whose current cell may hold another text now.
     showCurrentCell();
 }
 
 void TMainForm::showCurrentCell()
 {
-    const QString text = Grid1->Cell(Grid1->Col(), Grid1->Row());
-    if (GridEdit1->text() == text)
+    const QString text = tableEdit->Cell(tableEdit->Col(), tableEdit->Row());
+    if (cellEdit->text() == text)
         return;
     FShowingCell = true;
-    GridEdit1->setText(text);
+    cellEdit->setText(text);
     FShowingCell = false;
 }
 
 void TMainForm::SetMarked(bool checked)
 {
-    CheckBox1->setChecked(checked);
+    markCheck->setChecked(checked);
 }
 
 void TMainForm::SetTimerChecked(bool checked)
 {
-    CheckBox2->setChecked(checked);
+    timerCheck->setChecked(checked);
 }
 
 void TMainForm::SetSlideShowChecked(bool checked)
 {
-    CheckBox3->setChecked(checked);
+    slideShowCheck->setChecked(checked);
 }
 
 void TMainForm::SetDatePart(TDateTime date)
 {
-    DateTimePicker1->setDate(dateOf(date));
+    dateEdit->setDate(dateOf(date));
 }
 
 void TMainForm::SetTimePart(TDateTime time)
 {
-    DateTimePicker2->setTime(timeOf(time));
+    timeEdit->setTime(timeOf(time));
 }
 
 void TMainForm::SetRowCount(int rows)
 {
-    GridUpDown1->SetValue(rows);
+    rowCount->SetValue(rows);
 }
 
 void TMainForm::SetColCount(int cols)
 {
-    GridUpDown2->SetValue(cols);
+    columnCount->SetValue(cols);
 }
 
 void TMainForm::SetImagePath(const QString &path)
 {
     FQuietPreview = true;
-    ImageEdit1->setText(path);
+    picturePathEdit->setText(path);
     FQuietPreview = false;
 }
 
 void TMainForm::SetImageInterval(int seconds)
 {
-    ImageUpDown1->SetValue(seconds);
+    slideInterval->SetValue(seconds);
 }
 
 void TMainForm::SetPageIndex(int index)
 {
-    PageControl1->SetActivePageIndex(index);
+    pages->SetActivePageIndex(index);
 }
 
 TDateTime TMainForm::pickedDateTime() const
 {
-    return encodeDateTime(DateTimePicker1->date(), DateTimePicker2->time());
+    return encodeDateTime(dateEdit->date(), timeEdit->time());
 }

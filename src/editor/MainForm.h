@@ -68,7 +68,7 @@ public:
     void SetSelectedColor(TColor color) override;
     void SetMemoColors(TColor color, TColor fontColor) override;
     void SetMemoText(const QString &text) override;
-    TStringGrid &Grid() override { return *Grid1; }
+    TStringGrid &Grid() override { return *tableEdit; }
     void fitTable() override;
     void SetMarked(bool checked) override;
     void SetTimerChecked(bool checked) override;
@@ -86,77 +86,77 @@ public:
     int MainHeight() const override { return FMainHeight; }
     void ShowEditor(const QRect &bounds) override;
 
-    // The controls, named as designed.
-    TPanel *Panel1;
-    TGraphicButton *GraphicButton1;
-    TPanel *Panel2;
-    QLabel *Label1;
-    QLineEdit *Edit1;
-    QLabel *Label2;
-    TColorBox *ColorBox1;
-    TPageControl *PageControl1;
-    QWidget *TabSheet1;
-    QPlainTextEdit *Memo1;
-    TPanel *MemoPanel1;
-    QToolButton *MemoButton1;
-    QWidget *TabSheet2;
-    TStringGrid *Grid1;
-    TPanel *GridPanel1;
-    QLabel *GridLabel1;
-    TUpDownEdit *GridUpDown1;
-    QLabel *GridLabel2;
-    TUpDownEdit *GridUpDown2;
-    QLabel *GridLabel3;
-    QLineEdit *GridEdit1;
-    QWidget *TabSheet3;
-    TImage *Image1;
-    TPanel *ImagePanel1;
-    QLabel *ImageLabel1;
-    QLineEdit *ImageEdit1;
-    QToolButton *ImageSpeed1;
-    QToolButton *ImageSpeed2;
-    QLabel *ImageLabel2;
-    TUpDownEdit *ImageUpDown1;
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
-    QCheckBox *CheckBox1;
-    QCheckBox *CheckBox2;
-    QDateEdit *DateTimePicker1;
-    QToolButton *SpeedButton1;
-    QTimeEdit *DateTimePicker2;
-    QToolButton *SpeedButton2;
-    QCheckBox *CheckBox3;
-    QPushButton *Button4;
-    QPushButton *Button5;
+    // The controls.
+    TPanel *titleBar;
+    TGraphicButton *closeButton;
+    TPanel *fieldsPanel;
+    QLabel *nameLabel;
+    QLineEdit *nameEdit;
+    QLabel *colorLabel;
+    TColorBox *colorBox;
+    TPageControl *pages;
+    QWidget *textPage;
+    QPlainTextEdit *textEdit;
+    TPanel *textToolBar;
+    QToolButton *backgroundColorButton;
+    QWidget *tablePage;
+    TStringGrid *tableEdit;
+    TPanel *tableToolBar;
+    QLabel *rowCountLabel;
+    TUpDownEdit *rowCount;
+    QLabel *columnCountLabel;
+    TUpDownEdit *columnCount;
+    QLabel *cellLabel;
+    QLineEdit *cellEdit;
+    QWidget *picturePage;
+    TImage *picturePreview;
+    TPanel *pictureToolBar;
+    QLabel *picturePathLabel;
+    QLineEdit *picturePathEdit;
+    QToolButton *chooseFolderButton;
+    QToolButton *chooseFileButton;
+    QLabel *slideIntervalLabel;
+    TUpDownEdit *slideInterval;
+    QPushButton *addButton;
+    QPushButton *applyButton;
+    QPushButton *removeButton;
+    QCheckBox *markCheck;
+    QCheckBox *timerCheck;
+    QDateEdit *dateEdit;
+    QToolButton *todayButton;
+    QTimeEdit *timeEdit;
+    QToolButton *nowButton;
+    QCheckBox *slideShowCheck;
+    QPushButton *showNotesButton;
+    QPushButton *quitButton;
     QCheckBox *AutoStartCheck;
-    TFolderDialogEx *FolderDialog1;
+    TFolderDialogEx *folderDialog;
 
     // Handlers, public so tests drive them as the events do.
-    void FormCreate(QObject *Sender);
-    bool FormCloseQuery();
-    void FormDestroy(QObject *Sender);
-    void Button1Click(QObject *Sender);
-    void Button2Click(QObject *Sender);
-    void Button3Click(QObject *Sender);
-    void Button4Click(QObject *Sender);
-    void Button5Click(QObject *Sender);
-    void GraphicButton1Click(QObject *Sender);
-    void MemoButton1Click(QObject *Sender);
-    void GridUpDown1Change(QObject *Sender);
-    void GridUpDown2Change(QObject *Sender);
-    void Grid1MouseDown(Qt::MouseButton button, const QPoint &pos);
-    void Grid1MouseUp(Qt::MouseButton button, const QPoint &pos);
-    void GridEdit1Change(QObject *Sender);
-    void ImageSpeed1Click(QObject *Sender);
-    void ImageSpeed2Click(QObject *Sender);
-    void ImageEdit1Change(QObject *Sender);
-    void SpeedButton1Click(QObject *Sender);
-    void SpeedButton2Click(QObject *Sender);
-    void AutoStartCheckClick(QObject *Sender);
-    void Panel1MouseDown(Qt::MouseButton button, const QPoint &pos, const QPoint &globalPos);
-    void Panel1MouseMove(const QPoint &pos, const QPoint &globalPos);
-    void Panel1MouseUp(Qt::MouseButton button);
+    void startUp();
+    bool mayQuit();
+    void shutDown();
+    void addNote();
+    void applyToNote();
+    void removeNote();
+    void showNotes();
+    void closeEditor();
+    void closeFromTitleBar();
+    void chooseBackgroundColor();
+    void applyRowCount();
+    void applyColumnCount();
+    void pickCell(const QPoint &pos);
+    void focusCellEdit();
+    void writeCell();
+    void chooseFolder();
+    void chooseFile();
+    void previewPicture();
+    void setToday();
+    void setNow();
+    void applyAutoStart();
+    void titleBarPressed(Qt::MouseButton button, const QPoint &pos, const QPoint &globalPos);
+    void titleBarMoved(const QPoint &globalPos);
+    void titleBarReleased();
 
     // The date-time of the two pickers: the date of the first, the time of day of the second.
     TDateTime pickedDateTime() const;
@@ -165,11 +165,11 @@ public:
     // Writes the notes file now (what the delayed save does).
     void saveNotes();
 
-    static const QString CloseQuestion2;
+    static const QString quitQuestion;
     // The date picker's drop-down arrow: slim, so that a whole date with a
     // four-digit year fits the designed width with room to spare.
     static constexpr int DateArrowWidth = 10;
-    static const QString CloseQuestion3;
+    static const QString quitOrShowNotesQuestion;
 
 Q_SIGNALS:
     void notesWritten();
@@ -217,7 +217,7 @@ private:
     bool FSessionEnding = false;
     bool FSessionEnded = false;
     TColor FMemoColor;
-    // The text last put into Memo1, kept exactly as given.
+    // The text last put into textEdit, kept exactly as given.
     QString FMemoTextSet;
     // The cell text field is being filled from the grid, not typed into.
     bool FShowingCell = false;

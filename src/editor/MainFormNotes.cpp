@@ -296,7 +296,7 @@ void TMainForm::removeNoteWindow(TNoteForm *note)
     }
 }
 
-void TMainForm::FormDestroy(QObject *)
+void TMainForm::shutDown()
 {
     FDestroying = true;
     FSaveTimer.stop();

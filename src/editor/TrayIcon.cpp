@@ -107,5 +107,5 @@ void TTrayIcon::quit()
 {
     if (showOpenDialog())
         return;
-    FEditor.Button5Click(FEditor.Button5);
+    FEditor.closeEditor();
 }

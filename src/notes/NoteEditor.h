@@ -15,22 +15,22 @@ class TNoteEditor
 public:
     virtual ~TNoteEditor() = default;
 
-    virtual void SetNameText(const QString &text) = 0;          // Edit1
-    virtual void SetSelectedColor(TColor color) = 0;            // ColorBox1
-    virtual void SetMemoColors(TColor color, TColor fontColor) = 0; // Memo1
-    virtual void SetMemoText(const QString &text) = 0;          // Memo1 (lines end in CR LF)
-    virtual TStringGrid &Grid() = 0;                            // Grid1
+    virtual void SetNameText(const QString &text) = 0;          // nameEdit
+    virtual void SetSelectedColor(TColor color) = 0;            // colorBox
+    virtual void SetMemoColors(TColor color, TColor fontColor) = 0; // textEdit
+    virtual void SetMemoText(const QString &text) = 0;          // textEdit (lines end in CR LF)
+    virtual TStringGrid &Grid() = 0;                            // tableEdit
     virtual void fitTable() = 0;
-    virtual void SetMarked(bool checked) = 0;                   // CheckBox1
-    virtual void SetTimerChecked(bool checked) = 0;             // CheckBox2
-    virtual void SetSlideShowChecked(bool checked) = 0;         // CheckBox3
-    virtual void SetDatePart(TDateTime date) = 0;               // DateTimePicker1
-    virtual void SetTimePart(TDateTime time) = 0;               // DateTimePicker2
-    virtual void SetRowCount(int rows) = 0;                     // GridUpDown1
-    virtual void SetColCount(int cols) = 0;                     // GridUpDown2
-    virtual void SetImagePath(const QString &path) = 0;         // ImageEdit1
-    virtual void SetImageInterval(int seconds) = 0;             // ImageUpDown1
-    virtual void SetPageIndex(int index) = 0;                   // PageControl1
+    virtual void SetMarked(bool checked) = 0;                   // markCheck
+    virtual void SetTimerChecked(bool checked) = 0;             // timerCheck
+    virtual void SetSlideShowChecked(bool checked) = 0;         // slideShowCheck
+    virtual void SetDatePart(TDateTime date) = 0;               // dateEdit
+    virtual void SetTimePart(TDateTime time) = 0;               // timeEdit
+    virtual void SetRowCount(int rows) = 0;                     // rowCount
+    virtual void SetColCount(int cols) = 0;                     // columnCount
+    virtual void SetImagePath(const QString &path) = 0;         // picturePathEdit
+    virtual void SetImageInterval(int seconds) = 0;             // slideInterval
+    virtual void SetPageIndex(int index) = 0;                   // pages
 
     virtual TNoteForm *NoteForm() const = 0;
     virtual void SetNoteForm(TNoteForm *note) = 0;

@@ -326,19 +326,19 @@ TEST_F(VelnorE2E, ANoteAddedInTheEditorRingsAtItsTimeAndIsWrittenAtTheEnd)
     const auto at = [&](int x, int y) { return std::pair{e.x + x, e.y + kTitleBarHeight + y}; };
     const auto click = [&](std::pair<int, int> p) { return x().click(p.first, p.second); };
 
-    ASSERT_TRUE(click(at(8 + 100, 24 + 13)));            // Edit1
+    ASSERT_TRUE(click(at(8 + 100, 24 + 13)));            // nameEdit
     ASSERT_TRUE(x().type("Tee f\u00FCr Anna"));
-    ASSERT_TRUE(click(at(8 + 190, 70 + 120)));           // Memo1 on the page "Text"
+    ASSERT_TRUE(click(at(8 + 190, 70 + 120)));           // textEdit on the page "Text"
     ASSERT_TRUE(x().type("Gr\u00FCner Tee"));
     ASSERT_TRUE(x().key("Return"));
     ASSERT_TRUE(x().type("3 Minuten"));
-    ASSERT_TRUE(click(at(408 + 8, 236 + 8)));            // CheckBox2 "Timer"
-    // DateTimePicker2: a click puts the cursor into the hours; Tab and back
+    ASSERT_TRUE(click(at(408 + 8, 236 + 8)));            // timerCheck "Timer"
+    // timeEdit: a click puts the cursor into the hours; Tab and back
     // selects them, and each full section moves on to the next.
     ASSERT_TRUE(click(at(423 + 9, 287 + 13)));
     ASSERT_TRUE(x().key("Tab shift+Tab"));
     ASSERT_TRUE(x().type(timeDigits));
-    ASSERT_TRUE(click(at(399 + 73, 94 + 12)));           // Button1 "Hinzufügen"
+    ASSERT_TRUE(click(at(399 + 73, 94 + 12)));           // addButton "Hinzufügen"
 
     const auto notes = x().waitForWindows(velnor.pid(), 2);
     ASSERT_EQ(notes.size(), 2u);
@@ -358,7 +358,7 @@ TEST_F(VelnorE2E, ANoteAddedInTheEditorRingsAtItsTimeAndIsWrittenAtTheEnd)
     const std::string sound = capturedSound(10s);
     EXPECT_GT(peakOfS16(sound), 1000) << sound.size() << " bytes captured";
 
-    ASSERT_TRUE(click(at(399 + 73, 411 + 12)));          // Button5 "Beenden"
+    ASSERT_TRUE(click(at(399 + 73, 411 + 12)));          // quitButton "Beenden"
     WindowId question = 0;
     ASSERT_TRUE(waitUntil([&] { return (question = windowNamed(velnor.pid(), "Velnor 1.0")) != 0; }, 10s));
     ASSERT_TRUE(x().focus(question));

@@ -63,7 +63,7 @@ TEST_F(EditorTest, TheColourDialogSpeaksGerman)
 {
     TMainForm &f = open();
     f.show();
-    const QStringList texts = textsOfDialogOpenedBy(f.MemoButton1);
+    const QStringList texts = textsOfDialogOpenedBy(f.backgroundColorButton);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.contains(q("Abbrechen"))) << texts.join(u'|').toStdString();
     for (const char *english : {"&Basic colors", "&Custom colors", "&Add to Custom Colors", "&Pick Screen Color",
@@ -75,8 +75,8 @@ TEST_F(EditorTest, ThePictureFileDialogSpeaksGerman)
 {
     TMainForm &f = open();
     f.show();
-    f.PageControl1->SetActivePageIndex(2);
-    const QStringList texts = textsOfDialogOpenedBy(f.ImageSpeed2);
+    f.pages->SetActivePageIndex(2);
+    const QStringList texts = textsOfDialogOpenedBy(f.chooseFileButton);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.contains(q("Abbrechen"))) << texts.join(u'|').toStdString();
     for (const char *english : {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel", "Back", "Forward",
@@ -88,8 +88,8 @@ TEST_F(EditorTest, TheCalendarPopupSpeaksGerman)
 {
     TMainForm &f = open();
     f.show();
-    f.DateTimePicker1->setDate(QDate(2030, 3, 14));
-    QCalendarWidget *calendar = f.DateTimePicker1->calendarWidget();
+    f.dateEdit->setDate(QDate(2030, 3, 14));
+    QCalendarWidget *calendar = f.dateEdit->calendarWidget();
     ASSERT_NE(calendar, nullptr);
     auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
     ASSERT_NE(month, nullptr);
@@ -105,11 +105,11 @@ TEST_F(EditorTest, TheEditorTakesTheKeyboardWithTheFocusInName)
     TMainForm &f = open();
     f.showAtStart();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    EXPECT_EQ(QApplication::focusWidget(), f.Edit1);
+    EXPECT_EQ(QApplication::focusWidget(), f.nameEdit);
     // Keys typed at the window reach the name.
     for (char c : {'t', 'e', 'e'})
         QTest::keyClick(f.windowHandle(), c);
-    EXPECT_EQ(f.Edit1->text(), q("tee"));
+    EXPECT_EQ(f.nameEdit->text(), q("tee"));
 }
 
 TEST_F(EditorTest, EditNotesGivesTheKeyboardToName)
@@ -125,7 +125,7 @@ TEST_F(EditorTest, EditNotesGivesTheKeyboardToName)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
     note(0)->openEditor();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    EXPECT_EQ(QApplication::focusWidget(), f.Edit1);
+    EXPECT_EQ(QApplication::focusWidget(), f.nameEdit);
 }
 
 TEST_F(EditorTest, TheColourListShowsSixteenRowsAndScrollsTheRest)
@@ -133,9 +133,9 @@ TEST_F(EditorTest, TheColourListShowsSixteenRowsAndScrollsTheRest)
     TMainForm &f = open();
     f.showAtStart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    ASSERT_GT(f.ColorBox1->count(), TColorBox::VisibleRows);
-    f.ColorBox1->showPopup();
-    QAbstractItemView *list = f.ColorBox1->view();
+    ASSERT_GT(f.colorBox->count(), TColorBox::VisibleRows);
+    f.colorBox->showPopup();
+    QAbstractItemView *list = f.colorBox->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
     const int rowHeight = list->sizeHintForRow(0);
     ASSERT_GT(rowHeight, 0);
@@ -143,7 +143,7 @@ TEST_F(EditorTest, TheColourListShowsSixteenRowsAndScrollsTheRest)
     EXPECT_GE(list->viewport()->height(), (TColorBox::VisibleRows - 1) * rowHeight);
     EXPECT_TRUE(list->verticalScrollBar()->isVisible());
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
-    f.ColorBox1->hidePopup();
+    f.colorBox->hidePopup();
 }
 
 // The date's dark pixels inside the picker's text field.
@@ -174,15 +174,15 @@ TEST_F(EditorTest, TheDatePickerShowsTheWholeDateWithAMarginBeforeItsArrow)
     TMainForm &f = open();
     f.showAtStart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    ASSERT_EQ(f.DateTimePicker1->size(), QSize(89, 26));
-    auto *field = f.DateTimePicker1->findChild<QLineEdit *>();
+    ASSERT_EQ(f.dateEdit->size(), QSize(89, 26));
+    auto *field = f.dateEdit->findChild<QLineEdit *>();
     ASSERT_NE(field, nullptr);
     for (const QDate &date : {QDate(2088, 8, 28), QDate(2030, 12, 31), QDate(2000, 10, 10)}) {
-        f.DateTimePicker1->setDate(date);
-        f.Edit1->setFocus(); // no cursor in the field
-        const QString text = f.DateTimePicker1->text();
+        f.dateEdit->setDate(date);
+        f.nameEdit->setFocus(); // no cursor in the field
+        const QString text = f.dateEdit->text();
         SCOPED_TRACE(text.toStdString());
-        const QImage image = f.DateTimePicker1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = f.dateEdit->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect area = field->geometry();
         const TextSpan span = darkColumns(image, area);
         ASSERT_GE(span.left, 0);
@@ -194,7 +194,7 @@ TEST_F(EditorTest, TheDatePickerShowsTheWholeDateWithAMarginBeforeItsArrow)
         // ...and ends at least two pixels before the field does, where the arrow starts.
         EXPECT_LE(span.right, area.right() - 2)
             << "field " << area.left() << ".." << area.right() << ", text " << span.left << ".." << span.right;
-        const int arrowLeft = f.DateTimePicker1->width() - TMainForm::DateArrowWidth - 1;
+        const int arrowLeft = f.dateEdit->width() - TMainForm::DateArrowWidth - 1;
         EXPECT_LE(area.right(), arrowLeft) << "field ends at " << area.right();
     }
 }

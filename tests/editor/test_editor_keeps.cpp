@@ -65,7 +65,7 @@ const StaleCase kStale[] = {
     {"remove_then_add",
      [](TMainForm &f, TNoteForm *big, TNoteForm *) {
          big->selectInEditor();
-         f.Button3->click();
+         f.removeButton->click();
          return nullptr;
      },
      "8349,2,2,,,,"},
@@ -94,13 +94,13 @@ TEST_P(StaleCells, RaisingTheCountsShowsEmptyCells)
     writeNotes(noteLine("gross", "Text", "8349,2,2,a,b,c,d") + noteLine("klein", "Text", "8349,1,1,x"));
     TMainForm &f = open();
     TNoteForm *target = GetParam().prepare(f, note(0), note(1));
-    f.GridUpDown1->SetValue(2);
-    f.GridUpDown2->SetValue(2);
-    EXPECT_EQ(tableOf(*f.Grid1), q(GetParam().expected));
+    f.rowCount->SetValue(2);
+    f.columnCount->SetValue(2);
+    EXPECT_EQ(tableOf(*f.tableEdit), q(GetParam().expected));
     if (target) {
-        f.Button2->click();
+        f.applyButton->click();
     } else {
-        f.Button1->click();
+        f.addButton->click();
         target = f.NoteForms().back().get();
     }
     EXPECT_EQ(tableOf(target->Table()), q(GetParam().expected));
@@ -113,13 +113,13 @@ INSTANTIATE_TEST_SUITE_P(Editor, StaleCells, ::testing::ValuesIn(kStale),
 TEST_F(EditorTest, EmptyingATableEmptiesEveryStoredCell)
 {
     TMainForm &f = open();
-    f.GridUpDown1->SetValue(3);
-    f.GridUpDown2->SetValue(3);
-    f.Grid1->SetCell(2, 2, q("alt"));
-    ClearTable(*f.Grid1);
-    f.Grid1->SetColCount(3);
-    f.Grid1->SetRowCount(3);
-    EXPECT_EQ(tableOf(*f.Grid1), q("8349,3,3,,,,,,,,,"));
+    f.rowCount->SetValue(3);
+    f.columnCount->SetValue(3);
+    f.tableEdit->SetCell(2, 2, q("alt"));
+    ClearTable(*f.tableEdit);
+    f.tableEdit->SetColCount(3);
+    f.tableEdit->SetRowCount(3);
+    EXPECT_EQ(tableOf(*f.tableEdit), q("8349,3,3,,,,,,,,,"));
 }
 
 // --- The cell text field edits the cell it shows --------------------------------
@@ -133,15 +133,15 @@ protected:
         TMainForm &f = open();
         // As "Notizen bearbeiten" brings it back from out of sight.
         f.ShowEditor(QRect(0, 0, f.MainWidth(), f.MainHeight()));
-        f.PageControl1->SetActivePageIndex(1);
+        f.pages->SetActivePageIndex(1);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
         return f;
     }
     QImage paint(TMainForm &f)
     {
-        QImage image(f.Grid1->size(), QImage::Format_RGB32);
+        QImage image(f.tableEdit->size(), QImage::Format_RGB32);
         QPainter painter(&image);
-        f.Grid1->paintTo(painter);
+        f.tableEdit->paintTo(painter);
         return image;
     }
 };
@@ -150,24 +150,24 @@ TEST_F(CellField, ActivatingANoteShowsTheCurrentCellAndTypingKeepsItsPrefix)
 {
     TMainForm &f = openShown();
     note(0)->selectInEditor();
-    QTest::mouseClick(f.Grid1, Qt::LeftButton, {}, f.Grid1->CellRect(1, 1).center());
-    ASSERT_EQ(f.GridEdit1->text(), q("unten"));
+    QTest::mouseClick(f.tableEdit, Qt::LeftButton, {}, f.tableEdit->CellRect(1, 1).center());
+    ASSERT_EQ(f.cellEdit->text(), q("unten"));
 
     note(1)->selectInEditor();
-    EXPECT_EQ(f.Grid1->Col(), 0);
-    EXPECT_EQ(f.Grid1->Row(), 0);
-    EXPECT_EQ(f.GridEdit1->text(), q("$0000FF;rot"));
+    EXPECT_EQ(f.tableEdit->Col(), 0);
+    EXPECT_EQ(f.tableEdit->Row(), 0);
+    EXPECT_EQ(f.cellEdit->text(), q("$0000FF;rot"));
     // The current cell keeps its own colour and is still marked by a frame.
-    const QRect cell = f.Grid1->CellRect(0, 0);
+    const QRect cell = f.tableEdit->CellRect(0, 0);
     const QImage image = paint(f);
     EXPECT_EQ(image.pixel(cell.center()), qRgb(255, 0, 0));
     EXPECT_NE(image.pixel(cell.topLeft()), qRgb(255, 0, 0));
     EXPECT_NE(image.pixel(cell.bottomRight()), qRgb(255, 0, 0));
 
-    QTest::keyClick(f.GridEdit1, Qt::Key_End);
-    QTest::keyClicks(f.GridEdit1, q("e"));
-    EXPECT_EQ(f.Grid1->Cell(0, 0), q("$0000FF;rote"));
-    f.Button2->click();
+    QTest::keyClick(f.cellEdit, Qt::Key_End);
+    QTest::keyClicks(f.cellEdit, q("e"));
+    EXPECT_EQ(f.tableEdit->Cell(0, 0), q("$0000FF;rote"));
+    f.applyButton->click();
     EXPECT_EQ(tableOf(note(1)->Table()), q("8349,1,1,$0000FF;rote"));
     EXPECT_EQ(tableOf(note(0)->Table()), q("8349,2,2,a,b,c,unten"));
 }
@@ -176,19 +176,19 @@ TEST_F(CellField, FollowsTheCurrentCellThroughKeysRemovalAndCounts)
 {
     TMainForm &f = openShown();
     note(0)->selectInEditor();
-    EXPECT_EQ(f.GridEdit1->text(), q("a"));
-    f.Grid1->setFocus();
-    QTest::keyClick(f.Grid1, Qt::Key_Down);
-    EXPECT_EQ(f.GridEdit1->text(), q("b"));
-    QTest::keyClick(f.Grid1, Qt::Key_Right);
-    EXPECT_EQ(f.GridEdit1->text(), q("unten"));
+    EXPECT_EQ(f.cellEdit->text(), q("a"));
+    f.tableEdit->setFocus();
+    QTest::keyClick(f.tableEdit, Qt::Key_Down);
+    EXPECT_EQ(f.cellEdit->text(), q("b"));
+    QTest::keyClick(f.tableEdit, Qt::Key_Right);
+    EXPECT_EQ(f.cellEdit->text(), q("unten"));
     // Fewer rows move the current cell into the table; the field follows.
-    f.GridUpDown1->SetValue(1);
-    EXPECT_EQ(f.GridEdit1->text(), q("c"));
-    f.Button3->click();
-    EXPECT_EQ(f.GridEdit1->text(), q(""));
-    QTest::keyClicks(f.GridEdit1, q("neu"));
-    EXPECT_EQ(tableOf(*f.Grid1), q("8349,1,1,neu"));
+    f.rowCount->SetValue(1);
+    EXPECT_EQ(f.cellEdit->text(), q("c"));
+    f.removeButton->click();
+    EXPECT_EQ(f.cellEdit->text(), q(""));
+    QTest::keyClicks(f.cellEdit, q("neu"));
+    EXPECT_EQ(tableOf(*f.tableEdit), q("8349,1,1,neu"));
 }
 
 // --- Characters come back exactly as stored and typed ----------------------------
@@ -231,11 +231,11 @@ TEST_P(ExactText, ActivatedAndAppliedUnchanged)
     writeNotes(file());
     TMainForm &f = open();
     note(0)->selectInEditor();
-    f.Button2->click();
-    f.Button1->click();
+    f.applyButton->click();
+    f.addButton->click();
     ASSERT_EQ(f.NoteForms().size(), 2u);
     EXPECT_EQ(note(1)->MemoText(), note(0)->MemoText());
-    f.Button3->click();
+    f.removeButton->click();
     close();
     EXPECT_EQ(readNotes(), file());
 }
@@ -248,15 +248,15 @@ TEST_F(EditorTest, TypedNoBreakSpaceAndLineSeparatorReachTheNote)
     TMainForm &f = open();
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    f.Memo1->setFocus();
+    f.textEdit->setFocus();
     // One key event per character, as a keyboard layout with these characters sends them.
     for (const QChar c : q("a\u00A0b\u2028c")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(f.Memo1, &press);
+        QApplication::sendEvent(f.textEdit, &press);
     }
-    QTest::keyClick(f.Memo1, Qt::Key_Return);
-    QTest::keyClicks(f.Memo1, q("d"));
-    f.Button1->click();
+    QTest::keyClick(f.textEdit, Qt::Key_Return);
+    QTest::keyClicks(f.textEdit, q("d"));
+    f.addButton->click();
     ASSERT_EQ(f.NoteForms().size(), 1u);
     EXPECT_EQ(note(0)->MemoText(), q("a\u00A0b\u2028c\r\nd"));
 }
@@ -295,7 +295,7 @@ const HandlerCase kHandlers[] = {
     {"picture_path_field",
      [](TMainForm &f, const test::TempDir &dir, test::FakeTimerService &) {
          dir.write(q("text.jpg"), "kein Bild");
-         f.ImageEdit1->setText(dir.file(q("text.jpg")));
+         f.picturePathEdit->setText(dir.file(q("text.jpg")));
      }},
     {"autostart_box",
      [](TMainForm &f, const test::TempDir &dir, test::FakeTimerService &) {
@@ -305,16 +305,16 @@ const HandlerCase kHandlers[] = {
      }},
     {"add_button",
      [](TMainForm &f, const test::TempDir &, test::FakeTimerService &timers) {
-         f.CheckBox2->setChecked(true);
+         f.timerCheck->setChecked(true);
          timers.setRefusing(true);
-         f.Button1->click();
+         f.addButton->click();
      }},
     {"apply_button",
      [](TMainForm &f, const test::TempDir &, test::FakeTimerService &timers) {
-         f.Button1->click();
-         f.CheckBox2->setChecked(true);
+         f.addButton->click();
+         f.timerCheck->setChecked(true);
          timers.setRefusing(true);
-         f.Button2->click();
+         f.applyButton->click();
      }},
 };
 
@@ -327,7 +327,7 @@ protected:
 TEST_P(GuardedHandlers, ErrorIsReportedAndNeverLeavesTheSignal)
 {
     TMainForm &f = open();
-    f.DateTimePicker1->setDate(QDate(2099, 12, 24));
+    f.dateEdit->setDate(QDate(2099, 12, 24));
     EXPECT_NO_THROW(GetParam().provoke(f, dir, timers));
     ASSERT_EQ(answers.asked().size(), 1);
     EXPECT_EQ(answers.asked()[0].icon, MsgIcon::Error);
@@ -337,10 +337,10 @@ TEST_P(GuardedHandlers, ErrorIsReportedAndNeverLeavesTheSignal)
     // The editor carries on.
     answers.clear();
     timers.setRefusing(false);
-    f.CheckBox2->setChecked(false);
-    f.ImageEdit1->clear();
-    f.Edit1->setText(q("danach"));
-    f.Button1->click();
+    f.timerCheck->setChecked(false);
+    f.picturePathEdit->clear();
+    f.nameEdit->setText(q("danach"));
+    f.addButton->click();
     EXPECT_EQ(f.NoteForms().back()->Caption(), q("danach"));
     EXPECT_TRUE(answers.asked().isEmpty());
 }

@@ -44,58 +44,59 @@ TEST_F(EditorTest, LayoutAsDesigned)
     EXPECT_EQ(f.MainWidth(), 555);
     EXPECT_EQ(f.MainHeight(), 498);
     EXPECT_EQ(f.windowTitle(), q("Velnor"));
-    EXPECT_EQ(f.Panel1->geometry(), QRect(0, 0, 555, 28));
-    EXPECT_EQ(f.Panel1->Caption(), q("Notizen - Version: 1.0.16.0"));
-    EXPECT_EQ(f.GraphicButton1->geometry(), QRect(529, 4, 22, 20));
-    EXPECT_EQ(f.Panel2->geometry(), QRect(0, 28, 555, 470));
-    EXPECT_EQ(f.Edit1->geometry(), QRect(8, 24, 233, 26));
-    EXPECT_EQ(f.ColorBox1->geometry(), QRect(248, 24, 145, 26));
-    EXPECT_EQ(f.ColorBox1->Selected(), clSkyBlue);
-    EXPECT_EQ(f.ColorBox1->currentText(), q("Himmelblau"));
-    EXPECT_EQ(f.PageControl1->geometry(), QRect(8, 70, 385, 366));
-    EXPECT_EQ(f.PageControl1->tabText(0), q("Text"));
-    EXPECT_EQ(f.PageControl1->tabText(1), q("Tabelle"));
-    EXPECT_EQ(f.PageControl1->tabText(2), q("Bild"));
-    EXPECT_EQ(f.PageControl1->ActivePageIndex(), 0);
-    EXPECT_EQ(f.GridUpDown1->geometry(), QRect(31, 4, 47, 24));
-    EXPECT_EQ(f.GridUpDown2->Max(), 10);
-    EXPECT_EQ(f.ImageUpDown1->Max(), 600);
-    EXPECT_EQ(f.ImageUpDown1->Value(), 1);
-    EXPECT_EQ(f.GridEdit1->geometry(), QRect(200, 4, 169, 24));
-    EXPECT_EQ(f.ImageEdit1->geometry(), QRect(83, 4, 146, 24));
-    EXPECT_EQ(f.ImageSpeed2->geometry(), QRect(266, 4, 27, 24));
+    EXPECT_EQ(f.titleBar->geometry(), QRect(0, 0, 555, 28));
+    EXPECT_EQ(f.titleBar->Caption(), q("Notizen - Version: 1.0.16.0"));
+    EXPECT_EQ(f.closeButton->geometry(), QRect(529, 4, 22, 20));
+    EXPECT_EQ(f.fieldsPanel->geometry(), QRect(0, 28, 555, 470));
+    EXPECT_EQ(f.nameEdit->geometry(), QRect(8, 24, 233, 26));
+    EXPECT_EQ(f.colorBox->geometry(), QRect(248, 24, 145, 26));
+    EXPECT_EQ(f.colorBox->Selected(), clSkyBlue);
+    EXPECT_EQ(f.colorBox->currentText(), q("Himmelblau"));
+    EXPECT_EQ(f.pages->geometry(), QRect(8, 70, 385, 366));
+    EXPECT_EQ(f.pages->tabText(0), q("Text"));
+    EXPECT_EQ(f.pages->tabText(1), q("Tabelle"));
+    EXPECT_EQ(f.pages->tabText(2), q("Bild"));
+    EXPECT_EQ(f.pages->ActivePageIndex(), 0);
+    EXPECT_EQ(f.rowCount->geometry(), QRect(31, 4, 47, 24));
+    EXPECT_EQ(f.columnCount->Max(), 10);
+    EXPECT_EQ(f.slideInterval->Max(), 600);
+    EXPECT_EQ(f.slideInterval->Value(), 1);
+    EXPECT_EQ(f.cellEdit->geometry(), QRect(200, 4, 169, 24));
+    EXPECT_EQ(f.picturePathEdit->geometry(), QRect(83, 4, 146, 24));
+    EXPECT_EQ(f.chooseFileButton->geometry(), QRect(266, 4, 27, 24));
     const struct
     {
         QPushButton *button;
         const char *text;
         int y;
-    } buttons[] = {{f.Button1, "Hinzufügen", 94},       {f.Button2, "Bearbeiten", 125}, {f.Button3, "Entfernen", 156},
-                   {f.Button4, "Notizen anzeigen", 379}, {f.Button5, "Beenden", 411}};
+    } buttons[]
+        = {{f.addButton, "Hinzufügen", 94}, {f.applyButton, "Bearbeiten", 125}, {f.removeButton, "Entfernen", 156},
+            {f.showNotesButton, "Notizen anzeigen", 379}, {f.quitButton, "Beenden", 411}};
     for (const auto &b : buttons) {
         EXPECT_EQ(b.button->text(), q(b.text));
         EXPECT_EQ(b.button->geometry(), QRect(399, b.y, 146, 25));
     }
-    EXPECT_EQ(f.CheckBox1->text(), q("Markiert"));
-    EXPECT_EQ(f.CheckBox2->text(), q("Timer"));
-    EXPECT_EQ(f.CheckBox3->text(), q("Diashow"));
+    EXPECT_EQ(f.markCheck->text(), q("Markiert"));
+    EXPECT_EQ(f.timerCheck->text(), q("Timer"));
+    EXPECT_EQ(f.slideShowCheck->text(), q("Diashow"));
     EXPECT_EQ(f.AutoStartCheck->text(), q("Ausführen bei Systemstart"));
     EXPECT_EQ(f.AutoStartCheck->geometry(), QRect(8, 442, 385, 17));
-    EXPECT_EQ(f.DateTimePicker1->geometry(), QRect(423, 259, 89, 26));
-    EXPECT_EQ(f.SpeedButton2->geometry(), QRect(514, 286, 23, 28));
-    EXPECT_EQ(f.MemoButton1->text(), q("Hintergrundfarbe"));
-    EXPECT_EQ(f.Label1->text(), q("Name:"));
-    EXPECT_EQ(f.ImageLabel1->text(), q("Pfad/Datei:"));
-    EXPECT_EQ(f.DateTimePicker1->date(), QDate::currentDate());
+    EXPECT_EQ(f.dateEdit->geometry(), QRect(423, 259, 89, 26));
+    EXPECT_EQ(f.nowButton->geometry(), QRect(514, 286, 23, 28));
+    EXPECT_EQ(f.backgroundColorButton->text(), q("Hintergrundfarbe"));
+    EXPECT_EQ(f.nameLabel->text(), q("Name:"));
+    EXPECT_EQ(f.picturePathLabel->text(), q("Pfad/Datei:"));
+    EXPECT_EQ(f.dateEdit->date(), QDate::currentDate());
 }
 
 TEST_F(EditorTest, KeyboardOrder)
 {
     TMainForm &f = open();
-    const QList<QWidget *> expected = {f.Edit1,   f.ColorBox1, f.AutoStartCheck,  f.Button1,         f.Button3,
-                                       f.CheckBox1, f.Button4, f.Button5,         f.CheckBox2,       f.Button2,
-                                       f.DateTimePicker1, f.DateTimePicker2,      f.PageControl1,    f.CheckBox3};
+    const QList<QWidget *> expected
+        = {f.nameEdit, f.colorBox, f.AutoStartCheck, f.addButton, f.removeButton, f.markCheck, f.showNotesButton,
+            f.quitButton, f.timerCheck, f.applyButton, f.dateEdit, f.timeEdit, f.pages, f.slideShowCheck};
     QList<QWidget *> seen;
-    QWidget *w = f.Edit1;
+    QWidget *w = f.nameEdit;
     for (int i = 0; i < 400 && seen.size() < expected.size(); ++i) {
         if (expected.contains(w) && !seen.contains(w))
             seen.append(w);
@@ -150,7 +151,7 @@ TEST_F(EditorTest, CloseQuestionWithoutNotes)
         TMainForm &f = open();
         answers.clear();
         answers.push(c.answer);
-        EXPECT_EQ(f.FormCloseQuery(), c.closes);
+        EXPECT_EQ(f.mayQuit(), c.closes);
         ASSERT_EQ(answers.asked().size(), 1);
         EXPECT_EQ(answers.asked()[0].text, q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden"
                                              "\r\n\r\nNEIN - Vorgang abbrechen"));
@@ -174,7 +175,7 @@ TEST_F(EditorTest, CloseQuestionWithNotes)
         f.show();
         answers.clear();
         answers.push(c.answer);
-        EXPECT_EQ(f.FormCloseQuery(), c.closes);
+        EXPECT_EQ(f.mayQuit(), c.closes);
         ASSERT_EQ(answers.asked().size(), 1);
         EXPECT_EQ(answers.asked()[0].text,
                   q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Notizen "
@@ -189,13 +190,13 @@ TEST_F(EditorTest, ShowNotesButtonHidesOnlyWithNotes)
 {
     TMainForm &f = open();
     f.show();
-    f.Button4->click();
+    f.showNotesButton->click();
     EXPECT_TRUE(f.isVisible());
     close();
     writeNotes(kTwoNotes);
     TMainForm &g = open();
     g.show();
-    g.Button4->click();
+    g.showNotesButton->click();
     EXPECT_FALSE(g.isVisible());
 }
 
@@ -206,14 +207,14 @@ TEST_F(EditorTest, DraggingTheTitleBar)
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     const QPoint start = f.pos();
-    QTest::mousePress(f.Panel1, Qt::LeftButton, {}, QPoint(50, 10));
-    QTest::mouseMove(f.Panel1, QPoint(80, 25));
-    QTest::mouseRelease(f.Panel1, Qt::LeftButton, {}, QPoint(80, 25));
+    QTest::mousePress(f.titleBar, Qt::LeftButton, {}, QPoint(50, 10));
+    QTest::mouseMove(f.titleBar, QPoint(80, 25));
+    QTest::mouseRelease(f.titleBar, Qt::LeftButton, {}, QPoint(80, 25));
     EXPECT_EQ(f.pos(), start + QPoint(30, 15));
     const QPoint afterLeft = f.pos();
-    QTest::mousePress(f.Panel1, Qt::RightButton, {}, QPoint(50, 10));
-    QTest::mouseMove(f.Panel1, QPoint(90, 40));
-    QTest::mouseRelease(f.Panel1, Qt::RightButton, {}, QPoint(90, 40));
+    QTest::mousePress(f.titleBar, Qt::RightButton, {}, QPoint(50, 10));
+    QTest::mouseMove(f.titleBar, QPoint(90, 40));
+    QTest::mouseRelease(f.titleBar, Qt::RightButton, {}, QPoint(90, 40));
     EXPECT_EQ(f.pos(), afterLeft);
 }
 
@@ -240,8 +241,8 @@ TEST_F(EditorTest, ReadingErrorKeepsUnreadLinesAndShowsEditor)
     ASSERT_EQ(f.NoteForms().size(), 1u);
     EXPECT_FALSE(f.outOfSight());
     // A note added during the run comes after the kept lines.
-    f.Edit1->setText(q("vier"));
-    f.Button1->click();
+    f.nameEdit->setText(q("vier"));
+    f.addButton->click();
     ASSERT_EQ(f.NoteForms().size(), 2u);
     close();
     const QByteArray written = readNotes();
@@ -262,7 +263,7 @@ TEST_F(EditorTest, UnreadableFileIsNeverOverwritten)
     ASSERT_EQ(answers.asked().size(), 1);
     EXPECT_TRUE(answers.texts().front().startsWith(q("Datei %1 kann nicht geöffnet werden. ").arg(notesFile())));
     EXPECT_FALSE(f.outOfSight());
-    f.Button1->click();
+    f.addButton->click();
     f.saveNotes();
     close();
     // No attempt to write over it: no error of its own (only where the new

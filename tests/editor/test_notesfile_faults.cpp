@@ -102,8 +102,8 @@ protected:
 
     void addNote(TMainForm &f, const char *name)
     {
-        f.Edit1->setText(q(name));
-        f.Button1->click();
+        f.nameEdit->setText(q(name));
+        f.addButton->click();
     }
 };
 

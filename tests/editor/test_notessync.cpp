@@ -57,8 +57,8 @@ TEST_P(ForeignFile, IsReportedAndLeftByteForByte)
     EXPECT_TRUE(f.NoteForms().empty());
     EXPECT_FALSE(f.outOfSight());
     // Notes added in this run are not written over it.
-    f.Edit1->setText(q("neu"));
-    f.Button1->click();
+    f.nameEdit->setText(q("neu"));
+    f.addButton->click();
     f.saveNotes();
     close();
     EXPECT_EQ(readNotes(), GetParam().bytes);

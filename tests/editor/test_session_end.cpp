@@ -131,10 +131,10 @@ TEST_P(SessionEndWithQuestionOpen, TheBoxClosesTheNotesAreWrittenAndTheLoopEnds)
     if (GetParam().withNote)
         writeNotes(kOneNote);
     TMainForm &f = open();
-    f.Edit1->setText(q("Neu"));
+    f.nameEdit->setText(q("Neu"));
     useRealBoxes();
     // "Beenden" asks its question; the session ends while it is open.
-    const int code = runLoop([&] { f.Button5->click(); }, [&] { f.endSession(); });
+    const int code = runLoop([&] { f.quitButton->click(); }, [&] { f.endSession(); });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(f.sessionEnded());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -169,8 +169,8 @@ TEST_F(SessionEndTest, AFailedSaveGoesToStandardErrorAndNoBoxWaits)
     ASSERT_TRUE(QFile::link(target, notesFile()));
     TMainForm &f = open();
     ASSERT_TRUE(answers.asked().isEmpty());
-    f.Edit1->setText(q("Neu"));
-    f.Button1->click();
+    f.nameEdit->setText(q("Neu"));
+    f.addButton->click();
     StandardErrorCapture captured;
     const int code = runLoop([&] { f.endSession(); });
     close();
@@ -212,7 +212,7 @@ TEST_F(SessionEndTest, TheSessionManagersQuitEndsItLikeTheSignalWhileAQuestionIs
     const SessionEnd session(*qApp, f);
     note(0)->move(300, 310);
     useRealBoxes();
-    const int code = runLoop([&] { f.Button5->click(); }, [] { QCoreApplication::quit(); });
+    const int code = runLoop([&] { f.quitButton->click(); }, [] { QCoreApplication::quit(); });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(f.sessionEnded());
     EXPECT_TRUE(readNotes().contains("\tX=300\tY=310\t"));

@@ -82,14 +82,14 @@ TEST_F(TrayIconTest, ToolTipCountsNotesAsTheyAreAddedAndRemoved)
 {
     TTrayIcon &t = openWithTray(kThreeNotes);
     EXPECT_EQ(t.icon().toolTip(), q("Velnor – 3 Notizen"));
-    editor->Edit1->setText(q("Neu"));
-    editor->Button1->click();
+    editor->nameEdit->setText(q("Neu"));
+    editor->addButton->click();
     EXPECT_EQ(t.icon().toolTip(), q("Velnor – 4 Notizen"));
     const QStringList expected = {q("Velnor – 3 Notizen"), q("Velnor – 2 Notizen"), q("Velnor – 1 Notiz"),
                                   q("Velnor – 0 Notizen")};
     for (const QString &text : expected) {
         editor->SetNoteForm(note(0));
-        editor->Button3->click();
+        editor->removeButton->click();
         EXPECT_EQ(t.icon().toolTip(), text);
     }
 }
@@ -120,7 +120,7 @@ TEST_F(TrayIconTest, LeftClickAndMenuShowTheHiddenEditorCentredAndFilledFromTheC
         EXPECT_TRUE(editor->isVisible());
         EXPECT_FALSE(editor->outOfSight());
         EXPECT_EQ(editor->geometry(), centred());
-        EXPECT_EQ(editor->Edit1->text(), q(c.nameField));
+        EXPECT_EQ(editor->nameEdit->text(), q(c.nameField));
         EXPECT_EQ(editor->NoteForm(), note(static_cast<std::size_t>(std::max(c.current, 0))));
         tray.reset();
         close();
@@ -133,11 +133,11 @@ TEST_F(TrayIconTest, EditorOnScreenKeepsItsPlaceAndItsUnappliedFields)
     note(1)->openEditor();
     editor->SetNoteForm(note(1));
     editor->move(40, 30);
-    editor->Edit1->setText(q("halb getippt"));
+    editor->nameEdit->setText(q("halb getippt"));
     t.editNotesAction->trigger();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->pos(), QPoint(40, 30));
-    EXPECT_EQ(editor->Edit1->text(), q("halb getippt"));
+    EXPECT_EQ(editor->nameEdit->text(), q("halb getippt"));
 }
 
 TEST_F(TrayIconTest, OtherClicksOnTheIconDoNothing)
@@ -174,7 +174,7 @@ TEST_F(TrayIconTest, QuitAsksTheEditorsQuestion)
         answers.push(c.answer);
         t.quitAction->trigger();
         ASSERT_EQ(answers.asked().size(), 1);
-        EXPECT_EQ(answers.asked()[0].text, TMainForm::CloseQuestion3);
+        EXPECT_EQ(answers.asked()[0].text, TMainForm::quitOrShowNotesQuestion);
         EXPECT_EQ(editor->isVisible(), c.editorVisibleAfter);
         tray.reset();
         close();

@@ -37,29 +37,29 @@ public:
     FakeEditor() { setNoteEditor(this); }
     ~FakeEditor() override { setNoteEditor(nullptr); }
 
-    void SetNameText(const QString &text) override { log(q("Edit1=") + text); }
-    void SetSelectedColor(TColor color) override { log(q("ColorBox1=") + colorToHex(color)); }
+    void SetNameText(const QString &text) override { log(q("nameEdit=") + text); }
+    void SetSelectedColor(TColor color) override { log(q("colorBox=") + colorToHex(color)); }
     void SetMemoColors(TColor color, TColor font) override
     {
-        log(q("Memo1.Color=") + colorToHex(color) + q(",") + colorToHex(font));
+        log(q("textEdit.Color=") + colorToHex(color) + q(",") + colorToHex(font));
     }
-    void SetMemoText(const QString &text) override { log(q("Memo1.Text=") + text); }
+    void SetMemoText(const QString &text) override { log(q("textEdit.Text=") + text); }
     TStringGrid &Grid() override
     {
-        log(q("Grid1"));
+        log(q("tableEdit"));
         return grid;
     }
     void fitTable() override { log(q("fitTable")); }
-    void SetMarked(bool c) override { log(q("CheckBox1=%1").arg(c)); }
-    void SetTimerChecked(bool c) override { log(q("CheckBox2=%1").arg(c)); }
-    void SetSlideShowChecked(bool c) override { log(q("CheckBox3=%1").arg(c)); }
-    void SetDatePart(TDateTime d) override { log(q("DateTimePicker1=%1").arg(d)); }
-    void SetTimePart(TDateTime t) override { log(q("DateTimePicker2=%1").arg(t)); }
-    void SetRowCount(int r) override { log(q("GridUpDown1=%1").arg(r)); }
-    void SetColCount(int c) override { log(q("GridUpDown2=%1").arg(c)); }
-    void SetImagePath(const QString &p) override { log(q("ImageEdit1=") + p); }
-    void SetImageInterval(int s) override { log(q("ImageUpDown1=%1").arg(s)); }
-    void SetPageIndex(int i) override { log(q("PageControl1=%1").arg(i)); }
+    void SetMarked(bool c) override { log(q("markCheck=%1").arg(c)); }
+    void SetTimerChecked(bool c) override { log(q("timerCheck=%1").arg(c)); }
+    void SetSlideShowChecked(bool c) override { log(q("slideShowCheck=%1").arg(c)); }
+    void SetDatePart(TDateTime d) override { log(q("dateEdit=%1").arg(d)); }
+    void SetTimePart(TDateTime t) override { log(q("timeEdit=%1").arg(t)); }
+    void SetRowCount(int r) override { log(q("rowCount=%1").arg(r)); }
+    void SetColCount(int c) override { log(q("columnCount=%1").arg(c)); }
+    void SetImagePath(const QString &p) override { log(q("picturePathEdit=") + p); }
+    void SetImageInterval(int s) override { log(q("slideInterval=%1").arg(s)); }
+    void SetPageIndex(int i) override { log(q("pages=%1").arg(i)); }
     TNoteForm *NoteForm() const override { return current; }
     void SetNoteForm(TNoteForm *note) override
     {
@@ -173,11 +173,11 @@ TEST_F(NoteFormTest, ClickingTheMarkTwiceRestoresItAndCopiesEachTime)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
     QTest::mouseClick(note->markIcon, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(note->GetCheck());
-    EXPECT_TRUE(editor.calls.contains(q("CheckBox1=1")));
+    EXPECT_TRUE(editor.calls.contains(q("markCheck=1")));
     editor.calls.clear();
     QTest::mouseClick(note->markIcon, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(note->GetCheck());
-    EXPECT_TRUE(editor.calls.contains(q("CheckBox1=0")));
+    EXPECT_TRUE(editor.calls.contains(q("markCheck=0")));
     // Change copies but does not make the note the editor's current one.
     EXPECT_FALSE(editor.calls.contains(q("NoteForm")));
 }
@@ -244,22 +244,22 @@ TEST_F(NoteFormTest, ActivationCopiesIntoTheEditorInOrder)
     note->selectInEditor();
     const TDateTime dt = note->DateTime();
     const QStringList expected = {
-        q("Edit1=Einkauf"),
-        q("ColorBox1=0000FFFF"),
-        q("Memo1.Color=00800000,00FFFFFF"),
-        q("Memo1.Text=a\r\nb"),
-        q("Grid1"),
+        q("nameEdit=Einkauf"),
+        q("colorBox=0000FFFF"),
+        q("textEdit.Color=00800000,00FFFFFF"),
+        q("textEdit.Text=a\r\nb"),
+        q("tableEdit"),
         q("fitTable"),
-        q("CheckBox1=1"),
-        q("CheckBox2=1"),
-        q("CheckBox3=0"),
-        q("DateTimePicker1=%1").arg(dateOnly(dt)),
-        q("DateTimePicker2=%1").arg(timeOnly(dt)),
-        q("GridUpDown1=3"),
-        q("GridUpDown2=2"),
-        q("ImageEdit1=/nicht/da"),
-        q("ImageUpDown1=9"),
-        q("PageControl1=1"),
+        q("markCheck=1"),
+        q("timerCheck=1"),
+        q("slideShowCheck=0"),
+        q("dateEdit=%1").arg(dateOnly(dt)),
+        q("timeEdit=%1").arg(timeOnly(dt)),
+        q("rowCount=3"),
+        q("columnCount=2"),
+        q("picturePathEdit=/nicht/da"),
+        q("slideInterval=9"),
+        q("pages=1"),
         q("NoteForm"),
     };
     EXPECT_EQ(editor.calls, expected);
