@@ -316,19 +316,19 @@ bool TFolderDialogEx::Execute(const QString &ACaption, const QString &ATitle, co
     InitCaption = ACaption;
     InitTitle = ATitle;
     InitFolder = AFolder;
-    StatusPrompt1.clear();
-    StatusPrompt2.clear();
+    noPathPrompt.clear();
+    pathPrompt.clear();
     return DoExecute();
 }
 
 bool TFolderDialogEx::Execute(const QString &ACaption, const QString &ATitle, const QString &AFolder,
-                              const QString &AStatusPrompt1, const QString &AStatusPrompt2)
+                              const QString &ANoPathPrompt, const QString &APathPrompt)
 {
     InitCaption = ACaption;
     InitTitle = ATitle;
     InitFolder = AFolder;
-    StatusPrompt1 = AStatusPrompt1;
-    StatusPrompt2 = AStatusPrompt2;
+    noPathPrompt = ANoPathPrompt;
+    pathPrompt = APathPrompt;
     return DoExecute();
 }
 
@@ -357,10 +357,10 @@ void TFolderDialogEx::BrowseSelChanged(TFolderBrowser &browser, const QString &p
     QString prefix;
     if (!path.isEmpty()) {
         const QString libraryPrefix = GetResStringDef(idPathPrefix, programString(idPathPrefix));
-        prefix = ChooseText(!StatusPrompt2.isEmpty(), StatusPrompt2, libraryPrefix);
+        prefix = ChooseText(!pathPrompt.isEmpty(), pathPrompt, libraryPrefix);
     } else {
         const QString libraryPrefix = GetResStringDef(idNoPathPrefix, programString(idNoPathPrefix));
-        prefix = ChooseText(!StatusPrompt1.isEmpty(), StatusPrompt1, libraryPrefix);
+        prefix = ChooseText(!noPathPrompt.isEmpty(), noPathPrompt, libraryPrefix);
     }
     browser.SetStatusText(prefix + QLatin1Char(' ') + path);
 }

@@ -127,7 +127,7 @@ public:
 
     bool Execute(const QString &ACaption, const QString &ATitle, const QString &AFolder);
     bool Execute(const QString &ACaption, const QString &ATitle, const QString &AFolder,
-                 const QString &AStatusPrompt1, const QString &AStatusPrompt2);
+                 const QString &ANoPathPrompt, const QString &APathPrompt);
 
 protected:
     virtual bool DoExecute();
@@ -135,8 +135,8 @@ protected:
     QString InitCaption;
     QString InitTitle;
     QString InitFolder;
-    QString StatusPrompt1;
-    QString StatusPrompt2;
+    QString noPathPrompt;
+    QString pathPrompt;
 
 private:
     void BrowseSelChanged(TFolderBrowser &browser, const QString &path);
