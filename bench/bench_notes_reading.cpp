@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "notes/NoteForm.h"
-#include "platform/Application.h"
-#include "platform/StringGrid.h"
-#include "platform/StringList.h"
+#include "platform/system/Application.h"
+#include "platform/text/StringList.h"
+#include "platform/widgets/StringGrid.h"
 #include "store/NoteLine.h"
 
 #include <QByteArray>

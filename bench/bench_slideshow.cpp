@@ -5,10 +5,10 @@
 
 #include "notes/PictureFolder.h"
 #include "notes/SlideShow.h"
-#include "platform/Application.h"
-#include "platform/Image.h"
-#include "platform/PictureLoader.h"
-#include "platform/PictureFixtures.h"
+#include "platform/pictures/Image.h"
+#include "platform/pictures/PictureFixtures.h"
+#include "platform/pictures/PictureLoader.h"
+#include "platform/system/Application.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "harness/Process.h"
 #include "harness/VelnorFolder.h"
 #include "harness/XSession.h"
-#include "platform/PictureFixtures.h"
+#include "platform/pictures/PictureFixtures.h"
 
 #include <xcb/xcb.h>
 

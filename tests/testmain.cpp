@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Application.h"
+#include "platform/system/Application.h"
 #include "support/ScriptedAnswerer.h"
 
 int main(int argc, char **argv)

@@ -1,6 +1,6 @@
 #include "controls/CaptionMarkup.h"
 
-#include "platform/Convert.h"
+#include "platform/text/Convert.h"
 #include "store/Utils.h"
 
 bool SplitNameValue(const QString &content, QString &name, QString &value)

@@ -1,7 +1,7 @@
 #include "controls/FolderDialogEx.h"
 
-#include "platform/Exceptions.h"
-#include "platform/MessageBox.h"
+#include "platform/text/Exceptions.h"
+#include "platform/widgets/MessageBox.h"
 #include "services/LanguageManager.h"
 #include "services/StringTable.h"
 #include "store/Utils.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/NotifyEvent.h"
-#include "platform/Canvas.h"
-#include "platform/Color.h"
+#include "platform/text/Color.h"
+#include "platform/widgets/Canvas.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,8 +1,8 @@
 #include "controls/UpDownEdit.h"
 
 #include "controls/UpDown.h"
-#include "platform/Convert.h"
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/text/Convert.h"
 #include "store/Utils.h"
 
 #include <QAction>

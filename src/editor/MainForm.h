@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notes/NoteEditor.h"
-#include "platform/Color.h"
+#include "platform/text/Color.h"
 
 #include <QByteArray>
 #include <QFileSystemWatcher>

@@ -4,11 +4,11 @@
 
 #include "editor/NotesSync.h"
 #include "notes/NoteForm.h"
-#include "platform/ErrorReport.h"
-#include "platform/Exceptions.h"
-#include "platform/MessageBox.h"
-#include "platform/PictureLoader.h"
-#include "platform/StringList.h"
+#include "platform/pictures/PictureLoader.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/text/Exceptions.h"
+#include "platform/text/StringList.h"
+#include "platform/widgets/MessageBox.h"
 #include "store/NoteLine.h"
 #include "store/Utils.h"
 

@@ -1,6 +1,6 @@
 #include "editor/NotesFile.h"
 
-#include "platform/ExecutablePath.h"
+#include "platform/system/ExecutablePath.h"
 
 #include <QDir>
 #include <QFileInfo>

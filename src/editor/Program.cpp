@@ -3,11 +3,11 @@
 #include "editor/MainForm.h"
 #include "editor/NotesFile.h"
 #include "editor/TrayIcon.h"
-#include "platform/Application.h"
-#include "platform/DateTime.h"
-#include "platform/MessageBox.h"
-#include "platform/StringList.h"
-#include "platform/TerminationSignals.h"
+#include "platform/system/Application.h"
+#include "platform/system/TerminationSignals.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/StringList.h"
+#include "platform/widgets/MessageBox.h"
 #include "services/AppGlobals.h"
 
 #include <QEvent>

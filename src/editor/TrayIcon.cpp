@@ -2,8 +2,8 @@
 
 #include "editor/MainForm.h"
 #include "notes/NoteForm.h"
-#include "platform/AppIcon.h"
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/widgets/AppIcon.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "notes/AlarmNotification.h"
 
 #include "notes/NoteForm.h"
-#include "platform/AppIcon.h"
+#include "platform/widgets/AppIcon.h"
 
 namespace {
 constexpr int kImageSize = 48;

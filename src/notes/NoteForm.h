@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Color.h"
-#include "platform/DateTime.h"
+#include "platform/text/Color.h"
+#include "platform/text/DateTime.h"
 #include "store/NoteLine.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "notes/PictureFolder.h"
 
-#include "platform/Image.h"
-#include "platform/PictureLoader.h"
+#include "platform/pictures/Image.h"
+#include "platform/pictures/PictureLoader.h"
 #include "store/Utils.h"
 
 #include <QCollator>

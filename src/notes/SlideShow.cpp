@@ -1,9 +1,9 @@
 #include "notes/SlideShow.h"
 
 #include "notes/PictureFolder.h"
-#include "platform/ErrorReport.h"
-#include "platform/Image.h"
-#include "platform/PictureLoader.h"
+#include "platform/pictures/Image.h"
+#include "platform/pictures/PictureLoader.h"
+#include "platform/system/ErrorReport.h"
 
 #include <algorithm>
 #include <limits>

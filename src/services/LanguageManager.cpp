@@ -1,6 +1,6 @@
 #include "services/LanguageManager.h"
 
-#include "platform/Tag.h"
+#include "platform/widgets/Tag.h"
 #include "services/FormComponents.h"
 
 #include <QAction>

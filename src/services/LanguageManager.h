@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/NotifyEvent.h"
+#include "platform/widgets/NotifyEvent.h"
 #include "services/ResourceManager.h"
 
 #include <QObject>

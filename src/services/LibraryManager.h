@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DynamicLibrary.h"
+#include "platform/system/DynamicLibrary.h"
 #include "services/Errors.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "store/NoteLine.h"
 
-#include "platform/Convert.h"
-#include "platform/StringGrid.h"
+#include "platform/text/Convert.h"
+#include "platform/widgets/StringGrid.h"
 #include "store/Table.h"
 #include "store/Utils.h"
 

@@ -1,9 +1,9 @@
 #include "store/Table.h"
 
-#include "platform/Canvas.h"
-#include "platform/Convert.h"
-#include "platform/Exceptions.h"
-#include "platform/StringGrid.h"
+#include "platform/text/Convert.h"
+#include "platform/text/Exceptions.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/StringGrid.h"
 #include "store/Utils.h"
 
 namespace {

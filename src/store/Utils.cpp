@@ -1,6 +1,6 @@
 #include "store/Utils.h"
 
-#include "platform/MessageBox.h"
+#include "platform/widgets/MessageBox.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "timing/TargetTimer.h"
 
-#include "platform/Clock.h"
-#include "platform/ErrorReport.h"
-#include "platform/Exceptions.h"
-#include "platform/TimerService.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/system/TimerService.h"
+#include "platform/text/Exceptions.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DateTime.h"
-#include "platform/NotifyEvent.h"
+#include "platform/text/DateTime.h"
+#include "platform/widgets/NotifyEvent.h"
 
 #include <QObject>
 

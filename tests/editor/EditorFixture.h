@@ -2,8 +2,8 @@
 
 #include "editor/MainForm.h"
 #include "notes/NoteForm.h"
-#include "platform/DateTime.h"
-#include "platform/Dialogs.h"
+#include "platform/text/DateTime.h"
+#include "platform/widgets/Dialogs.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TempDir.h"
 

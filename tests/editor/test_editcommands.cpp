@@ -7,12 +7,12 @@
 
 #include "controls/UpDownEdit.h"
 #include "notes/IconImage.h"
-#include "platform/ColorBox.h"
-#include "platform/ErrorReport.h"
-#include "platform/Image.h"
-#include "platform/PageControl.h"
-#include "platform/Panel.h"
-#include "platform/StringGrid.h"
+#include "platform/pictures/Image.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/widgets/ColorBox.h"
+#include "platform/widgets/PageControl.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/StringGrid.h"
 #include "store/Table.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 
 #include "EditorFixture.h"
 
-#include "platform/ColorBox.h"
-#include "platform/PageControl.h"
+#include "platform/widgets/ColorBox.h"
+#include "platform/widgets/PageControl.h"
 #include "support/RealDialogs.h"
 
 #include <QAbstractButton>

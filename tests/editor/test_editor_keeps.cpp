@@ -8,11 +8,11 @@
 #include "support/FakeTiming.h"
 
 #include "controls/UpDownEdit.h"
-#include "platform/ErrorReport.h"
-#include "platform/Image.h"
-#include "platform/PageControl.h"
-#include "platform/StringGrid.h"
-#include "platform/StringList.h"
+#include "platform/pictures/Image.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/text/StringList.h"
+#include "platform/widgets/PageControl.h"
+#include "platform/widgets/StringGrid.h"
 #include "store/NoteLine.h"
 #include "store/Table.h"
 

@@ -6,12 +6,12 @@
 
 #include "controls/GraphicButton.h"
 #include "controls/UpDownEdit.h"
-#include "platform/ColorBox.h"
-#include "platform/ExecutablePath.h"
-#include "platform/PageControl.h"
-#include "platform/Panel.h"
-#include "platform/RunValue.h"
-#include "platform/StringGrid.h"
+#include "platform/system/ExecutablePath.h"
+#include "platform/system/RunValue.h"
+#include "platform/widgets/ColorBox.h"
+#include "platform/widgets/PageControl.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/StringGrid.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

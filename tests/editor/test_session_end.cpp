@@ -5,7 +5,7 @@
 #include "EditorFixture.h"
 
 #include "editor/Program.h"
-#include "platform/ErrorReport.h"
+#include "platform/system/ErrorReport.h"
 
 #include <QApplication>
 #include <QDialog>

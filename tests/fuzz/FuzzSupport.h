@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/StringGrid.h"
+#include "platform/widgets/StringGrid.h"
 #include "store/NoteLine.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // again, gives the same note (the same line), also through the file's encoding.
 #include "FuzzSupport.h"
 
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/StringList.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 // and whether a view size is given; the rest is the file.
 #include "FuzzSupport.h"
 
-#include "platform/PictureLoader.h"
+#include "platform/pictures/PictureLoader.h"
 
 #include <exception>
 

@@ -2,7 +2,7 @@
 // and saving those again gives the same bytes (the same encoding).
 #include "FuzzSupport.h"
 
-#include "platform/StringList.h"
+#include "platform/text/StringList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

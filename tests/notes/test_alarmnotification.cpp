@@ -3,7 +3,7 @@
 #include "notes/AlarmNotification.h"
 #include "notes/IconImage.h"
 #include "notes/NoteForm.h"
-#include "platform/DateTime.h"
+#include "platform/text/DateTime.h"
 #include "support/FakeTiming.h"
 #include "support/NotificationBus.h"
 #include "support/ScriptedAnswerer.h"

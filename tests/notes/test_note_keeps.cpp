@@ -6,8 +6,8 @@
 #include "notes/IconImage.h"
 #include "notes/NoteForm.h"
 #include "notes/NoteSizing.h"
-#include "platform/DateTime.h"
-#include "platform/Panel.h"
+#include "platform/text/DateTime.h"
+#include "platform/widgets/Panel.h"
 #include "store/NoteLine.h"
 #include "support/FakeTiming.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "notes/PictureFolder.h"
-#include "platform/Exceptions.h"
-#include "platform/Image.h"
-#include "platform/PictureFixtures.h"
+#include "platform/pictures/Image.h"
+#include "platform/pictures/PictureFixtures.h"
+#include "platform/text/Exceptions.h"
 #include "support/TempDir.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "notes/SlideShow.h"
-#include "platform/Image.h"
-#include "platform/MessageBox.h"
-#include "platform/PictureFixtures.h"
+#include "platform/pictures/Image.h"
+#include "platform/pictures/PictureFixtures.h"
+#include "platform/widgets/MessageBox.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TempDir.h"
 

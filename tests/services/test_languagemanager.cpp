@@ -2,8 +2,8 @@
 
 #include "TestLibraries.h"
 #include "controls/GraphicButton.h"
-#include "platform/Panel.h"
-#include "platform/Tag.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/Tag.h"
 #include "services/AppGlobals.h"
 #include "services/LanguageManager.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Tag.h"
+#include "platform/widgets/Tag.h"
 #include "services/UserManager.h"
 
 #include <QAction>

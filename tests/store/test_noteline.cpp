@@ -2,9 +2,9 @@
 
 #include "support/Printers.h"
 
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/StringGrid.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/Exceptions.h"
+#include "platform/widgets/StringGrid.h"
 #include "store/NoteLine.h"
 #include "store/Table.h"
 

@@ -2,9 +2,9 @@
 
 #include "support/Printers.h"
 
-#include "platform/Canvas.h"
-#include "platform/Exceptions.h"
-#include "platform/StringGrid.h"
+#include "platform/text/Exceptions.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/StringGrid.h"
 #include "store/Table.h"
 
 #include <QImage>

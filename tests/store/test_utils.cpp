@@ -2,8 +2,8 @@
 
 #include "support/Printers.h"
 
-#include "platform/Color.h"
-#include "platform/MessageBox.h"
+#include "platform/text/Color.h"
+#include "platform/widgets/MessageBox.h"
 #include "store/Utils.h"
 #include "support/ScriptedAnswerer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopNotifier.h"
+#include "platform/system/DesktopNotifier.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Dialogs.h"
-#include "platform/MessageBox.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QTimer>

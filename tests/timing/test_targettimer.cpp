@@ -1,7 +1,7 @@
 #include "timing/TargetTimer.h"
 
-#include "platform/Clock.h"
-#include "platform/Exceptions.h"
+#include "platform/system/Clock.h"
+#include "platform/text/Exceptions.h"
 #include "support/FakeTiming.h"
 #include "support/ScriptedAnswerer.h"
 

@@ -1,0 +1,126 @@
+#include "platform/system/WindowTraits.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace {
+xcb_connection_t *x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Gives Qt the position the X server has for the window.
+void syncPosition(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->isVisible())
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_translate_coordinates_reply_t *reply
+        = xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+    if (!reply)
+        return;
+    const QPoint actual(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    if (actual != window->geometry().topLeft())
+        window->setGeometry(QRect(actual, window->size()));
+}
+
+// A window is mapped inside the manager's frame before the frame is placed;
+// it is first exposed once the frame is placed and shown.
+class PlacementWatcher : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY: {
+            const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+            if (map->event == map->window)
+                FMapped.insert(map->window);
+            break;
+        }
+        case XCB_EXPOSE: {
+            const auto *expose = reinterpret_cast<const xcb_expose_event_t *>(event);
+            if (FMapped.erase(expose->window) == 0)
+                break;
+            QWidget *window = QWidget::find(expose->window);
+            if (window && window->isWindow() && window->windowFlags().testFlag(Qt::FramelessWindowHint))
+                // After Qt has handled what is queued, the stale position included.
+                QTimer::singleShot(0, window, [window] { syncPosition(window); });
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            FMapped.erase(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window);
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    std::set<xcb_window_t> FMapped;
+};
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+} // namespace
+
+void setSkipTaskbar(QWidget *window)
+{
+    xcb_connection_t *connection = window ? x11Connection() : nullptr;
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Atoms stay valid for the display's lifetime: ask the server once.
+    static const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    static const xcb_atom_t atoms[] = {internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                       internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    if (state == XCB_ATOM_NONE || atoms[0] == XCB_ATOM_NONE || atoms[1] == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, 2, atoms);
+    xcb_flush(connection);
+}
+
+void watchWindowPlacement()
+{
+    static PlacementWatcher watcher;
+    if (x11Connection())
+        QCoreApplication::instance()->installNativeEventFilter(&watcher);
+}
+
+QRect primaryScreenGeometry()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect centredRect(const QRect &area, const QSize &size)
+{
+    return QRect(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
