@@ -8,6 +8,7 @@
 #include "notes/NoteForm.h"
 #include "platform/pictures/Image.h"
 #include "platform/system/Clock.h"
+#include "platform/system/DesktopNotifier.h"
 #include "platform/system/ErrorReport.h"
 #include "platform/system/ExecutablePath.h"
 #include "platform/system/FileVersion.h"
@@ -431,6 +432,12 @@ void TMainForm::endSession()
         saveNotes();
     } catch (const std::exception &error) {
         reportException(error);
+        // Standard error is seldom read at a logout; the desktop shows this.
+        DesktopNotification failed;
+        failed.summary = QStringLiteral("Notizen nicht gespeichert");
+        failed.body = QString::fromUtf8(error.what());
+        failed.expireTimeoutMs = 0;
+        desktopNotifier().sendAndWait(failed, SessionEndNotifyTimeoutMs);
     }
     // Leaves every event loop, also that of a dialog still running.
     QCoreApplication::exit(0);

@@ -51,6 +51,9 @@ public:
     // standard error, never into a box), and the event loop left without
     // closing the note windows one by one.
     void endSession();
+    // How long the end of the session waits for the desktop to take the
+    // notice of a failed save.
+    static constexpr int SessionEndNotifyTimeoutMs = 1000;
     // The session manager asks for the notes before a logout the user may
     // still cancel: they are written, and the program goes on.
     void commitSessionData();

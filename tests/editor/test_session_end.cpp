@@ -6,6 +6,7 @@
 
 #include "editor/Program.h"
 #include "platform/system/ErrorReport.h"
+#include "support/NotificationBus.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -180,6 +181,29 @@ TEST_F(SessionEndTest, AFailedSaveGoesToStandardErrorAndNoBoxWaits)
     EXPECT_EQ(text.count(q("Velnor 1.0: ")), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(q("Datei \"%1\" kann nicht erstellt werden.").arg(notesFile()))) << text.toStdString();
     EXPECT_TRUE(QFileInfo(notesFile()).isSymLink());
+}
+
+TEST_F(SessionEndTest, AFailedSaveIsAlsoShownAsADesktopNotification)
+{
+    test::NotificationBus bus;
+    if (!bus.started())
+        GTEST_SKIP() << bus.why().toStdString();
+    const test::FakeNotificationService &service = bus.startService();
+    ASSERT_TRUE(QFile::link(dir.file(q("fehlt/Notes.nts")), notesFile()));
+    TMainForm &f = open();
+    f.nameEdit->setText(q("Neu"));
+    f.addButton->click();
+    StandardErrorCapture captured;
+    const int code = runLoop([&] { f.endSession(); });
+    close();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(answers.asked().isEmpty());
+    ASSERT_EQ(service.calls.size(), 1);
+    EXPECT_EQ(service.calls[0].summary, q("Notizen nicht gespeichert"));
+    // The body goes out as escaped text, since services may read markup.
+    EXPECT_TRUE(service.calls[0].body.contains(
+        q("Datei \"%1\" kann nicht erstellt werden").arg(notesFile()).toHtmlEscaped()))
+        << service.calls[0].body.toStdString();
 }
 
 TEST_F(SessionEndTest, TheSaveRequestOnlySavesAndTheProgramGoesOn)

@@ -79,19 +79,33 @@ TDesktopNotifier::TDesktopNotifier(const QDBusConnection &bus, QObject *parent)
                  SLOT(notificationClosed(uint, uint)));
 }
 
-void TDesktopNotifier::send(const DesktopNotification &notification, QObject *context,
-                            std::function<void()> onActivated)
+QDBusMessage TDesktopNotifier::notifyCall(const DesktopNotification &notification, const QStringList &actions) const
 {
-    if (!FBus.isConnected())
-        return;
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("velnor"));
     if (!notification.image.isNull())
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(toNotificationImage(notification.image)));
-    const QStringList actions = onActivated ? QStringList{kDefaultAction, QStringLiteral("Anzeigen")} : QStringList();
     call << QCoreApplication::applicationName() << uint(0) << notification.iconName << notification.summary
          << notification.body.toHtmlEscaped() << actions << hints << notification.expireTimeoutMs;
+    return call;
+}
+
+bool TDesktopNotifier::sendAndWait(const DesktopNotification &notification, int timeoutMs)
+{
+    if (!FBus.isConnected())
+        return false;
+    const QDBusMessage reply = FBus.call(notifyCall(notification, {}), QDBus::BlockWithGui, timeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void TDesktopNotifier::send(const DesktopNotification &notification, QObject *context,
+                            std::function<void()> onActivated)
+{
+    if (!FBus.isConnected())
+        return;
+    const QStringList actions = onActivated ? QStringList{kDefaultAction, QStringLiteral("Anzeigen")} : QStringList();
+    const QDBusMessage call = notifyCall(notification, actions);
 
     Activation activation{QPointer<QObject>(context), context != nullptr, std::move(onActivated)};
     auto *watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);

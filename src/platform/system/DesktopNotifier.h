@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -33,6 +34,11 @@ public:
     void send(const DesktopNotification &notification, QObject *context = nullptr,
               std::function<void()> onActivated = {});
 
+    // For the last word before the program ends: waits (with the event loop
+    // running) until the service has taken it or timeoutMs has passed, since
+    // a message still queued would go with the connection. True when taken.
+    bool sendAndWait(const DesktopNotification &notification, int timeoutMs);
+
     static const QString Service;
     static const QString Path;
     static const QString Interface;
@@ -46,6 +52,8 @@ private Q_SLOTS:
     void notificationClosed(uint id, uint reason);
 
 private:
+    QDBusMessage notifyCall(const DesktopNotification &notification, const QStringList &actions) const;
+
     struct Activation
     {
         QPointer<QObject> context;
