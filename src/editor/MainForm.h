@@ -191,6 +191,7 @@ private:
     void WriteNotes(TStringList &lines);
     QStringList currentLines() const;
     void writeLines(const QStringList &lines);
+    void showWarning(const QString &text);
     void divertSaves();
     void tellNulsRead(const QList<qsizetype> &lineNumbers);
     static QList<qsizetype> blankNuls(TStringList &lines);

@@ -84,11 +84,16 @@ void TMainForm::tellNulsRead(const QList<qsizetype> &lineNumbers)
         const QString last = numbers.takeLast();
         where = QStringLiteral("Die Zeilen %1 und %2 enthalten").arg(numbers.join(QStringLiteral(", ")), last);
     }
+    showWarning(QStringLiteral("Die Notizdatei „%1“ ist beschädigt: %2 Nullzeichen.\r\n\r\n"
+                               "Sie wurden als Leerzeichen gelesen; keine Notiz der Datei geht verloren.")
+                    .arg(FNotesFile, where));
+}
+
+void TMainForm::showWarning(const QString &text)
+{
     MessageRequest request;
     request.caption = applicationTitle();
-    request.text = QStringLiteral("Die Notizdatei „%1“ ist beschädigt: %2 Nullzeichen.\r\n\r\n"
-                                  "Sie wurden als Leerzeichen gelesen; keine Notiz der Datei geht verloren.")
-                       .arg(FNotesFile, where);
+    request.text = text;
     request.buttons = MsgButtons::Ok;
     request.icon = MsgIcon::Warning;
     showMessage(this, request);
@@ -102,14 +107,9 @@ void TMainForm::divertSaves()
     FAsideFile = FNotesFile + QStringLiteral(".neu");
     for (int n = 2; QFileInfo::exists(FAsideFile) || QFileInfo(FAsideFile).isSymLink(); ++n)
         FAsideFile = FNotesFile + QStringLiteral(".neu") + QString::number(n);
-    MessageRequest request;
-    request.caption = applicationTitle();
-    request.text = QStringLiteral("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden und wird nicht "
-                                  "überschrieben.\r\n\r\nDie Notizen werden deshalb in „%2“ gespeichert.")
-                       .arg(FNotesFile, FAsideFile);
-    request.buttons = MsgButtons::Ok;
-    request.icon = MsgIcon::Warning;
-    showMessage(this, request);
+    showWarning(QStringLiteral("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden und wird nicht "
+                               "überschrieben.\r\n\r\nDie Notizen werden deshalb in „%2“ gespeichert.")
+                    .arg(FNotesFile, FAsideFile));
 }
 
 void TMainForm::writeLines(const QStringList &lines)
@@ -163,12 +163,7 @@ QString TMainForm::keepOutsideVersion(const QByteArray &bytes)
 
 void TMainForm::tellOutsideVersionKept(const QString &copy)
 {
-    MessageRequest request;
-    request.caption = applicationTitle();
-    request.text = outsideVersionKeptMessage(FNotesFile, copy);
-    request.icon = MsgIcon::Warning;
-    request.buttons = MsgButtons::Ok;
-    showMessage(this, request);
+    showWarning(outsideVersionKeptMessage(FNotesFile, copy));
 }
 
 void TMainForm::watchNotesFile()

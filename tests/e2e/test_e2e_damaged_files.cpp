@@ -1,6 +1,7 @@
 // Damaged, unreadable, linked and huge notes files, and thousands of alarms
 // under a low limit of open files: the real program loses no note.
 #include "harness/VelnorRun.h"
+#include "support/DescriptorLimit.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -148,24 +149,7 @@ TEST_F(DamagedNotesFile, ALongLineOpensAndComesBackUnchanged)
     EXPECT_TRUE(readFile(folder().notesFile()) == line + "\r\n");
 }
 
-// Lowers the limit of open files for the programs started meanwhile.
-class DescriptorLimit
-{
-public:
-    explicit DescriptorLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_NOFILE, &FSaved);
-        rlimit lowered = FSaved;
-        lowered.rlim_cur = std::min(limit, FSaved.rlim_cur);
-        FApplied = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-    }
-    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &FSaved); }
-    bool applied() const { return FApplied; }
-
-private:
-    rlimit FSaved {};
-    bool FApplied = false;
-};
+using test::DescriptorLimit;
 
 std::string dateWeeksAhead(int note)
 {

@@ -1,41 +1,15 @@
 // The keyboard at the first start: the editor appears ready for typing.
-#include "harness/Process.h"
-#include "harness/VelnorFolder.h"
-#include "harness/XSession.h"
-
-#include <gtest/gtest.h>
+#include "harness/VelnorRun.h"
 
 #include <csignal>
-#include <iostream>
-#include <memory>
-#include <optional>
 #include <string>
 
 namespace {
 
 using namespace e2e;
 
-class KeyboardE2E : public testing::Test
+class KeyboardE2E : public VelnorRun
 {
-protected:
-    void SetUp() override
-    {
-        if (!XSession::missingTools().empty())
-            GTEST_SKIP() << "tools missing";
-        FSession = std::make_unique<XSession>();
-        FFolder = std::make_unique<VelnorFolder>(VELNOR_BINARY);
-    }
-    void TearDown() override
-    {
-        if (HasFailure() && FFolder)
-            std::cerr << "--- velnor's output ---\n" << readFile(FFolder->log()) << "--- end ---\n";
-    }
-
-    XSession &x() { return *FSession; }
-
-    std::unique_ptr<XSession> FSession;
-    std::unique_ptr<VelnorFolder> FFolder;
-    std::optional<Process> FVelnor;
 };
 
 // The editor's X window holds the input focus.
@@ -47,8 +21,8 @@ bool holdsFocus(const XSession &x, WindowId window)
 
 TEST_F(KeyboardE2E, AtFirstStartTypingGoesIntoNameWithoutAClick)
 {
-    FVelnor.emplace(FFolder->start(x()));
-    const auto windows = x().waitForWindows(FVelnor->pid(), 1);
+    Process &velnor = startVelnor();
+    const auto windows = x().waitForWindows(velnor.pid(), 1);
     ASSERT_EQ(windows.size(), 1u);
     const WindowId editor = windows[0];
     // No click and no help from the test: the editor takes the keyboard itself.
@@ -61,15 +35,15 @@ TEST_F(KeyboardE2E, AtFirstStartTypingGoesIntoNameWithoutAClick)
     bool named = false;
     ASSERT_TRUE(waitUntil(
         [&] {
-            for (WindowId w : x().visibleWindows(FVelnor->pid()))
+            for (WindowId w : x().visibleWindows(velnor.pid()))
                 named = named || x().windowName(w) == "Tee";
             return named;
         },
         20s, 100ms));
-    FVelnor->signal(SIGTERM);
-    EXPECT_TRUE(FVelnor->waitForExit(10s).has_value());
+    velnor.signal(SIGTERM);
+    EXPECT_TRUE(exitedWithZero(velnor.waitForExit(10s)));
     // Without a notes file beside the program the note goes to the data folder.
-    EXPECT_EQ(readFile(FFolder->dataNotesFile()).rfind("NAME=Tee\t", 0), 0u);
+    EXPECT_EQ(readFile(folder().dataNotesFile()).rfind("NAME=Tee\t", 0), 0u);
 }
 
 } // namespace

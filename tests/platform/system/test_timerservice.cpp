@@ -1,4 +1,5 @@
 #include "platform/system/TimerService.h"
+#include "support/DescriptorLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -105,24 +106,7 @@ int openDescriptors()
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
-// Lowers the limit of open files for the test's duration.
-class DescriptorLimit
-{
-public:
-    explicit DescriptorLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_NOFILE, &FSaved);
-        rlimit lowered = FSaved;
-        lowered.rlim_cur = std::min(limit, FSaved.rlim_cur);
-        FApplied = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-    }
-    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &FSaved); }
-    bool applied() const { return FApplied; }
-
-private:
-    rlimit FSaved{};
-    bool FApplied = false;
-};
+using test::DescriptorLimit;
 
 TEST_F(SystemTimerServiceTest, ThousandsOfWaitsShareOneDescriptorAndEndInTheirOrder)
 {
