@@ -183,7 +183,7 @@ void TMainForm::buildLayout()
     closeButton->SetLayout(ltGlyphLeft);
     closeButton->SetShowCaption(true);
     closeButton->SetCaption(QString());
-    closeButton->SetOnClick([this](QObject *) { runGuarded([&] { closeFromTitleBar(); }); });
+    closeButton->SetOnClick([this](QObject *) { runGuarded([&] { closeEditor(); }); });
 
     fieldsPanel = new TPanel(this);
     fieldsPanel->setObjectName(QStringLiteral("fieldsPanel"));
@@ -463,11 +463,6 @@ void TMainForm::showNotes()
 }
 
 void TMainForm::closeEditor()
-{
-    close();
-}
-
-void TMainForm::closeFromTitleBar()
 {
     close();
 }

@@ -144,7 +144,6 @@ public:
     void removeNote();
     void showNotes();
     void closeEditor();
-    void closeFromTitleBar();
     void chooseBackgroundColor();
     void applyRowCount();
     void applyColumnCount();
