@@ -25,6 +25,7 @@
 #include "harness/VelnorFolder.h"
 #include "harness/XSession.h"
 #include "platform/pictures/PictureFixtures.h"
+#include "XWindows.h"
 
 #include <xcb/xcb.h>
 
@@ -214,24 +215,9 @@ private:
         const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         for (xcb_window_t w : fresh)
             xcb_change_window_attributes(FConnection, w, XCB_CW_EVENT_MASK, &mask);
-        std::vector<xcb_get_property_cookie_t> pids;
-        std::vector<xcb_get_window_attributes_cookie_t> states;
-        for (xcb_window_t w : fresh) {
-            pids.push_back(xcb_get_property(FConnection, 0, w, FWmPid, XCB_ATOM_CARDINAL, 0, 1));
-            states.push_back(xcb_get_window_attributes(FConnection, w));
-        }
+        const std::vector<bench::WindowOwner> owners = bench::windowOwners(FConnection, FWmPid, fresh);
         for (std::size_t i = 0; i < fresh.size(); ++i) {
-            std::uint32_t pid = 0;
-            if (auto *reply = xcb_get_property_reply(FConnection, pids[i], nullptr)) {
-                if (xcb_get_property_value_length(reply) == 4)
-                    std::memcpy(&pid, xcb_get_property_value(reply), 4);
-                std::free(reply);
-            }
-            bool viewable = false;
-            if (auto *reply = xcb_get_window_attributes_reply(FConnection, states[i], nullptr)) {
-                viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
-                std::free(reply);
-            }
+            const auto [pid, viewable] = owners[i];
             if (pid != FPid)
                 continue;
             FOwn.insert(fresh[i]);
@@ -240,14 +226,7 @@ private:
         }
     }
 
-    xcb_atom_t atom(const char *name)
-    {
-        auto cookie = xcb_intern_atom(FConnection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-        auto *reply = xcb_intern_atom_reply(FConnection, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    }
+    xcb_atom_t atom(const char *name) { return bench::internAtom(FConnection, name); }
 
     xcb_connection_t *FConnection;
     std::uint32_t FPid;
