@@ -199,7 +199,6 @@ private:
     void notesFileTouched();
     void reloadNotes(const QByteArray &bytes);
     QString keepOutsideVersion(const QByteArray &bytes);
-    void tellOutsideVersionKept(const QString &copy);
     void scheduleSave();
     void autoSave();
     void watchNote(TNoteForm *note);

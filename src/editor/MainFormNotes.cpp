@@ -147,7 +147,7 @@ void TMainForm::writeLines(const QStringList &lines)
     FShownState = bytes;
     Q_EMIT notesWritten();
     if (!outsideCopy.isEmpty() && !FDestroying)
-        tellOutsideVersionKept(outsideCopy);
+        showWarning(outsideVersionKeptMessage(FNotesFile, outsideCopy));
 }
 
 QString TMainForm::keepOutsideVersion(const QByteArray &bytes)
@@ -159,11 +159,6 @@ QString TMainForm::keepOutsideVersion(const QByteArray &bytes)
         copy = FNotesFile + QStringLiteral(".konflikt-") + stamp + QLatin1Char('-') + QString::number(n);
     writeFileAtomically(copy, bytes);
     return copy;
-}
-
-void TMainForm::tellOutsideVersionKept(const QString &copy)
-{
-    showWarning(outsideVersionKeptMessage(FNotesFile, copy));
 }
 
 void TMainForm::watchNotesFile()
