@@ -2,7 +2,9 @@
 // notes (text, table and picture notes mixed, every alarm armed weeks
 // ahead). For each N it prints how long the program takes until all N note
 // windows are mapped, its resident memory then, the CPU time it used to get
-// there, and the CPU time it uses over an idle spell afterwards.
+// there, the CPU time it uses over an idle spell afterwards, and how long it
+// takes to end on SIGTERM, once settled and once while half its windows are
+// mapped.
 //
 // bench_startup [N ...] [--idle SECONDS] [--text-only]
 //     (default: 50 200 1000, 30 s idle, mixed notes; --text-only as xpad has them)
@@ -197,6 +199,18 @@ int run(int notes, int idleSeconds)
     const bool ended = velnor.waitForExit(std::chrono::minutes(15)).has_value();
     const double toExit = std::chrono::duration<double>(Clock::now() - signalled).count();
     std::printf("N=%-5d SIGTERM to exit %6.2f s%s\n", notes, toExit, ended ? "" : " (still running)");
+    std::fflush(stdout);
+    // Again while the windows still come up: the X server is busiest then.
+    Process again = folder.start(session);
+    MappedCounter mappedAgain(session.display(), again.pid());
+    waitUntil([&] { return mappedAgain.count() >= static_cast<std::size_t>(notes / 2) || !again.running(); },
+        std::chrono::minutes(5), 20ms);
+    const auto signalledWhileMapping = Clock::now();
+    again.signal(SIGTERM);
+    const bool endedWhileMapping = again.waitForExit(std::chrono::minutes(15)).has_value();
+    const double toExitWhileMapping = std::chrono::duration<double>(Clock::now() - signalledWhileMapping).count();
+    std::printf("N=%-5d SIGTERM half mapped to exit %6.2f s%s%s\n", notes, toExitWhileMapping,
+        endedWhileMapping ? "" : " (still running)", readFile(folder.notesFile()) == file ? "" : " (FILE CHANGED)");
     std::fflush(stdout);
     return 0;
 }

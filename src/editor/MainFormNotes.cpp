@@ -6,6 +6,7 @@
 #include "notes/NoteForm.h"
 #include "platform/pictures/PictureLoader.h"
 #include "platform/system/ErrorReport.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/text/Exceptions.h"
 #include "platform/text/StringList.h"
 #include "platform/widgets/MessageBox.h"
@@ -20,16 +21,25 @@ void TMainForm::ReadNotes(const TStringList &lines)
     FNoteForms.clear();
     // Notes that show the same picture file decode it once.
     const TPictureSharing sharing;
+    const auto keepLinesFrom = [&](qsizetype first) {
+        FKeptLines = lines.mid(first);
+        FKeptIndex = FNoteForms.size();
+    };
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (TerminationSignals::arrived()) {
+            // The session ends: the lines not yet shown are written back as
+            // they are, without building thousands of windows first.
+            keepLinesFrom(i);
+            return;
+        }
         TNoteForm *note = addNoteWindow();
         try {
             ApplyNoteLine(*note, lines.at(i));
         } catch (...) {
             // The failing line and the rest are written back as they are,
             // in place of the half-read note.
-            FKeptLines = lines.mid(i);
             removeNoteWindow(note);
-            FKeptIndex = FNoteForms.size();
+            keepLinesFrom(i);
             throw;
         }
         note->SetTitleFontColor(ContrastTextColor(note->TitleColor()));

@@ -57,9 +57,10 @@ void tellAlreadyRunning()
 }
 } // namespace
 
-SessionEnd::SessionEnd(QGuiApplication &app, TMainForm &editor)
+SessionEnd::SessionEnd(QGuiApplication &app, TMainForm &editor, std::function<void()> leave)
     : QObject(&editor)
     , FEditor(editor)
+    , FLeave(std::move(leave))
 {
     // The save request comes before a logout the user may still cancel.
     connect(&app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { FEditor.commitSessionData(); });
@@ -73,6 +74,8 @@ bool SessionEnd::eventFilter(QObject *watched, QEvent *event)
     // every window in turn and wait for the close question.
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
         FEditor.endSession();
+        if (FLeave)
+            FLeave();
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -102,43 +105,44 @@ int runVelnor(int argc, char **argv)
     removeLeftoverSaveFiles(notesFile, kLeftoverAgeSeconds);
 
     TServiceUnits services;
-    int result = 0;
+    // The notes are on disk (written and synced by endSession). Unwinding
+    // the event loops waits for the window events already queued, and
+    // destroying thousands of note windows one by one would keep the session
+    // waiting; the window system drops them with the connection.
+    const auto leave = [&lock] {
+        lock.unlock();
+        std::fflush(nullptr);
+        ::_exit(0);
+    };
     // Watched before the notes are read: a signal while a box of the start
     // is open closes it, and the program ends as soon as the notes are read.
     TerminationSignals termination;
     TMainForm *running = nullptr;
     bool endRequested = false;
     QObject::connect(&termination, &TerminationSignals::received, &app, [&](int) {
-        if (running) {
-            running->endSession();
+        if (!running) {
+            endRequested = true;
+            setMessagesToStandardError(true);
+            closeOpenDialogs();
             return;
         }
-        endRequested = true;
-        setMessagesToStandardError(true);
-        closeOpenDialogs();
+        // A second signal while the first one's end still reports waits for it.
+        if (running->sessionEnded())
+            return;
+        running->endSession();
+        leave();
     });
-    {
-        TMainForm editor(notesFile);
-        running = &editor;
-        const SessionEnd sessionEnd(app, editor);
-        if (endRequested) {
-            editor.endSession();
-        } else {
-            editor.showAtStart();
-            TTrayIcon tray(editor);
-            tray.show();
-            result = app.exec();
-        }
-        running = nullptr;
-        if (editor.sessionEnded()) {
-            // The notes are on disk (written and synced by endSession).
-            // Destroying thousands of note windows one by one would keep the
-            // session waiting; the window system drops them with the
-            // connection.
-            lock.unlock();
-            std::fflush(nullptr);
-            ::_exit(result);
-        }
+    TMainForm editor(notesFile);
+    running = &editor;
+    const SessionEnd sessionEnd(app, editor, leave);
+    if (endRequested) {
+        editor.endSession();
+        leave();
     }
+    editor.showAtStart();
+    TTrayIcon tray(editor);
+    tray.show();
+    const int result = app.exec();
+    running = nullptr;
     return result;
 }

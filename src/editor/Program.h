@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QGuiApplication;
 class TMainForm;
 
@@ -15,11 +17,13 @@ class SessionEnd : public QObject
 {
     Q_OBJECT
 public:
-    SessionEnd(QGuiApplication &app, TMainForm &editor);
+    // `leave` runs once the notes are saved; without it the event loops end.
+    SessionEnd(QGuiApplication &app, TMainForm &editor, std::function<void()> leave = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TMainForm &FEditor;
+    std::function<void()> FLeave;
 };

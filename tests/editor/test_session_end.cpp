@@ -6,6 +6,7 @@
 
 #include "editor/Program.h"
 #include "platform/system/ErrorReport.h"
+#include "platform/system/TerminationSignals.h"
 #include "support/NotificationBus.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <unistd.h>
+
+#include <csignal>
 
 #include <functional>
 
@@ -240,6 +243,20 @@ TEST_F(SessionEndTest, TheSessionManagersQuitEndsItLikeTheSignalWhileAQuestionIs
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(f.sessionEnded());
     EXPECT_TRUE(readNotes().contains("\tX=300\tY=310\t"));
+}
+
+TEST_F(SessionEndTest, ASignalWhileTheNotesAreReadBuildsNoMoreWindowsAndKeepsTheFile)
+{
+    QByteArray file;
+    for (const char *name : {"eins", "zwei", "drei"})
+        file += QByteArray(kOneNote).replace("Einkauf", name);
+    writeNotes(file);
+    TerminationSignals termination;
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    TMainForm &f = open();
+    EXPECT_TRUE(f.NoteForms().empty());
+    f.endSession();
+    EXPECT_EQ(readNotes(), file);
 }
 
 } // namespace

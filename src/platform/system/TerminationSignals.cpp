@@ -1,5 +1,6 @@
 #include "platform/system/TerminationSignals.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -9,10 +10,14 @@
 
 namespace {
 int gPipe[2] = {-1, -1};
+volatile std::sig_atomic_t gArrived = 0;
+volatile std::sig_atomic_t gUnread = 0;
 
 void onSignal(int number)
 {
     const unsigned char byte = static_cast<unsigned char>(number);
+    gArrived = 1;
+    gUnread = 1;
     // Only async-signal-safe calls here; a full pipe just drops the byte.
     [[maybe_unused]] const ssize_t n = ::write(gPipe[1], &byte, 1);
 }
@@ -24,11 +29,9 @@ TerminationSignals::TerminationSignals(QObject *parent)
     if (gPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gPipe) != 0)
         return;
     FNotifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, [this] {
-        unsigned char byte = 0;
-        while (::read(gPipe[0], &byte, 1) == 1)
-            Q_EMIT received(byte);
-    });
+    connect(FNotifier, &QSocketNotifier::activated, this, [this] { deliver(); });
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -44,4 +47,25 @@ TerminationSignals::~TerminationSignals()
     sigemptyset(&action.sa_mask);
     for (int number : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(number, &action, nullptr);
+    gArrived = 0;
+}
+
+bool TerminationSignals::arrived()
+{
+    return gArrived != 0;
+}
+
+bool TerminationSignals::eventFilter(QObject *watched, QEvent *event)
+{
+    if (gUnread)
+        deliver();
+    return QObject::eventFilter(watched, event);
+}
+
+void TerminationSignals::deliver()
+{
+    gUnread = 0;
+    unsigned char byte = 0;
+    while (::read(gPipe[0], &byte, 1) == 1)
+        Q_EMIT received(byte);
 }

@@ -6,7 +6,9 @@ class QSocketNotifier;
 
 // SIGTERM, SIGHUP and SIGINT arrive as a Qt signal on the user-interface
 // thread, through a self-pipe, so the program ends in order: no question,
-// notes written, destructors run.
+// notes written. A busy thread (thousands of windows still painting) would
+// reach the pipe only after its queue of window events; every event it
+// delivers looks for an arrived signal first.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
@@ -14,9 +16,18 @@ public:
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
+    // True from the first signal on, for long work that should not begin
+    // or go on when the program is about to end.
+    static bool arrived();
+
 Q_SIGNALS:
     void received(int signalNumber);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void deliver();
+
     QSocketNotifier *FNotifier = nullptr;
 };
