@@ -362,18 +362,18 @@ Figures runOnce(Program program, int notes)
     f.all = since(launched);
 
     // Painting follows the mapping; settled once neither the program nor
-    // the server has used a clock tick over half a second and both sleep
+    // the server has used a clock tick over a second and both sleep
     // (on a loaded machine a runnable process may get no tick for a while).
     double last = cpuSeconds(process.pid()) + cpuSeconds(server);
     int quiet = 0;
-    while (quiet < 4 && since(launched) < 300) {
+    while (quiet < 8 && since(launched) < 300) {
         std::this_thread::sleep_for(125ms);
         const double now = cpuSeconds(process.pid()) + cpuSeconds(server);
         const bool sleeping = state(process.pid()) == 'S' && state(server) == 'S';
         quiet = now - last < 0.015 && sleeping ? quiet + 1 : 0;
         last = now;
     }
-    f.settled = since(launched) - 0.5;
+    f.settled = since(launched) - 1.0;
     f.cpu = cpuSeconds(process.pid());
     f.xcpu = cpuSeconds(server) - serverCpuBefore;
     f.rss = rssMegabytes(process.pid());

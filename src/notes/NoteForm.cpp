@@ -7,6 +7,7 @@
 #include "notes/PictureFolder.h"
 #include "notes/SizeGrip.h"
 #include "notes/SlideShow.h"
+#include "platform/widgets/WindowBuffers.h"
 #include "platform/pictures/Image.h"
 #include "platform/system/ErrorReport.h"
 #include "platform/system/WindowTraits.h"
@@ -192,6 +193,7 @@ TNoteForm::TNoteForm(QWidget *parent)
         FGrips.append(new TSizeGrip(edge, this, sizer));
 
     layoutControls();
+    TWindowBuffers::instance().releaseWhenStill(this);
 }
 
 TNoteForm::~TNoteForm()

@@ -20,6 +20,7 @@ struct Rect
 struct Rgb
 {
     std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb &, const Rgb &) = default;
 };
 
 // A virtual display of its own (Xvfb on a free display number) with a

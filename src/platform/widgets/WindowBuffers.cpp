@@ -1,0 +1,86 @@
+#include "platform/widgets/WindowBuffers.h"
+
+#include <QBackingStore>
+#include <QEvent>
+#include <QExposeEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+// Long enough that a window being resized keeps its buffer between paints.
+constexpr int kStillMs = 500;
+} // namespace
+
+TWindowBuffers &TWindowBuffers::instance()
+{
+    static TWindowBuffers *buffers = new TWindowBuffers;
+    return *buffers;
+}
+
+TWindowBuffers::TWindowBuffers()
+{
+    FStill.setSingleShot(true);
+    FStill.setInterval(kStillMs);
+    connect(&FStill, &QTimer::timeout, this, [this] { releaseNow(); });
+}
+
+void TWindowBuffers::releaseWhenStill(QWidget *window)
+{
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this](QObject *object) { forget(object); });
+}
+
+bool TWindowBuffers::holdsBuffer(const QWidget *window) const
+{
+    return !FReleased.contains(const_cast<QWidget *>(window));
+}
+
+void TWindowBuffers::releaseNow()
+{
+    for (QWidget *window : std::as_const(FPainted)) {
+        QBackingStore *store = window->backingStore();
+        if (!store || !window->windowHandle())
+            continue;
+        // An empty buffer never matches the window's size, so Qt paints the
+        // whole window into a new one before it shows anything again.
+        store->resize(QSize(1, 1));
+        FReleased.insert(window);
+    }
+    FPainted.clear();
+}
+
+bool TWindowBuffers::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WinIdChange:
+    case QEvent::Show:
+        if (auto *window = qobject_cast<QWidget *>(watched); window && window->windowHandle()) {
+            window->windowHandle()->installEventFilter(this);
+            FOwners.insert(window->windowHandle(), window);
+        }
+        break;
+    case QEvent::Paint:
+        if (auto *window = qobject_cast<QWidget *>(watched)) {
+            FReleased.remove(window);
+            FPainted.insert(window);
+            FStill.start();
+        }
+        break;
+    case QEvent::Expose:
+        // Without this Qt would show the old buffer it believes it still has.
+        if (QWidget *window = FOwners.value(watched); window && FReleased.contains(window))
+            window->update();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TWindowBuffers::forget(QObject *object)
+{
+    auto *window = static_cast<QWidget *>(object);
+    FPainted.remove(window);
+    FReleased.remove(window);
+    FOwners.removeIf([window](auto owner) { return owner.value() == window; });
+}
