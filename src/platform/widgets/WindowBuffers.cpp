@@ -30,18 +30,13 @@ void TWindowBuffers::releaseWhenStill(QWidget *window)
     connect(window, &QObject::destroyed, this, [this](QObject *object) { forget(object); });
 }
 
-bool TWindowBuffers::holdsBuffer(const QWidget *window) const
-{
-    return !FReleased.contains(const_cast<QWidget *>(window));
-}
-
 void TWindowBuffers::releaseNow()
 {
     for (QWidget *window : std::as_const(FPainted)) {
         QBackingStore *store = window->backingStore();
         if (!store || !window->windowHandle())
             continue;
-        // An empty buffer never matches the window's size, so Qt paints the
+        // A 1 x 1 buffer never matches the window's size, so Qt paints the
         // whole window into a new one before it shows anything again.
         store->resize(QSize(1, 1));
         FReleased.insert(window);

@@ -20,15 +20,13 @@ public:
     static TWindowBuffers &instance();
 
     void releaseWhenStill(QWidget *window);
-    // Held buffers, for tests.
-    bool holdsBuffer(const QWidget *window) const;
-    void releaseNow();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TWindowBuffers();
+    void releaseNow();
     void forget(QObject *object);
 
     QTimer FStill;
