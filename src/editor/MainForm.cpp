@@ -367,7 +367,9 @@ void TMainForm::startUp()
         reportException(error);
     }
     FLastWritten = FOriginalBytes;
-    FShownState = encodeLines(currentLines());
+    // With notes, reading them set it.
+    if (FNoteForms.empty())
+        FShownState = encodeLines(currentLines());
 }
 
 void TMainForm::showAtStart()
@@ -428,6 +430,14 @@ void TMainForm::endSession()
     // goes to standard error, and the boxes already open are closed.
     setMessagesToStandardError(true);
     closeOpenDialogs();
+    // A busy X server (thousands of windows still mapping) would be waited
+    // for once per note inside the save.
+    QList<QWidget *> windows;
+    for (const auto &note : FNoteForms)
+        windows.append(note.get());
+    const QList<QPoint> positions = framePositions(windows);
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        FNoteForms[static_cast<std::size_t>(i)]->SetFramePosition(positions.at(i));
     try {
         saveNotes();
     } catch (const std::exception &error) {

@@ -186,9 +186,11 @@ private:
     void buildLayout();
     // Activates the editor with the keyboard focus in "Name:".
     void takeKeyboard();
+    // Also sets FShownState to the lines as the notes were read.
     void ReadNotes(const TStringList &lines);
     void WriteNotes(TStringList &lines);
     QStringList currentLines() const;
+    QStringList withKeptLines(const QStringList &noteLines) const;
     void writeLines(const QStringList &lines);
     void showWarning(const QString &text);
     void divertSaves();

@@ -15,10 +15,16 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 void TMainForm::ReadNotes(const TStringList &lines)
 {
     FNoteForms.clear();
+    // Taken from each note before its window shows: afterwards Qt would ask
+    // the X server where each window's frame is, and a server busy mapping
+    // thousands of windows answers slowly.
+    QStringList shown;
+    const auto rememberShown = qScopeGuard([&] { FShownState = encodeLines(withKeptLines(shown)); });
     // Notes that show the same picture file decode it once.
     const TPictureSharing sharing;
     const auto keepLinesFrom = [&](qsizetype first) {
@@ -44,18 +50,27 @@ void TMainForm::ReadNotes(const TStringList &lines)
         }
         note->SetTitleFontColor(ContrastTextColor(note->TitleColor()));
         note->SetMemoFontColor(ContrastTextColor(note->MemoColor()));
+        shown.append(NoteToLine(*note));
         note->show();
     }
 }
 
 QStringList TMainForm::currentLines() const
 {
+    QStringList notes;
+    for (const auto &note : FNoteForms)
+        notes.append(NoteToLine(*note));
+    return withKeptLines(notes);
+}
+
+QStringList TMainForm::withKeptLines(const QStringList &noteLines) const
+{
     QStringList lines;
-    for (std::size_t i = 0; i <= FNoteForms.size(); ++i) {
-        if (i == FKeptIndex)
+    for (qsizetype i = 0; i <= noteLines.size(); ++i) {
+        if (static_cast<std::size_t>(i) == FKeptIndex)
             lines += FKeptLines;
-        if (i < FNoteForms.size())
-            lines.append(NoteToLine(*FNoteForms[i]));
+        if (i < noteLines.size())
+            lines.append(noteLines.at(i));
     }
     return lines;
 }
@@ -226,13 +241,7 @@ void TMainForm::reloadNotes(const QByteArray &bytes)
     FKeptLines.clear();
     FKeptIndex = 0;
     FLastWritten = bytes;
-    try {
-        ReadNotes(lines);
-    } catch (...) {
-        FShownState = encodeLines(currentLines());
-        throw;
-    }
-    FShownState = encodeLines(currentLines());
+    ReadNotes(lines);
 }
 
 void TMainForm::saveNotes()

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -65,14 +66,19 @@ public:
     const TStringGrid &Table() const override { return *tableView; }
     void SizeTable() override { fitTable(); }
     void ShowPicture(const QString &path) override;
-    int Left() const override { return x(); }
-    int Top() const override { return y(); }
+    int Left() const override { return FFrameOffset ? geometry().x() - FFrameOffset->x() : x(); }
+    int Top() const override { return FFrameOffset ? geometry().y() - FFrameOffset->y() : y(); }
     int Width() const override { return width(); }
     int Height() const override { return height(); }
     void SetLeft(int value) override { move(value, y()); }
     void SetTop(int value) override { move(x(), value); }
     void SetWidth(int value) override { resize(value, height()); }
     void SetHeight(int value) override { resize(width(), value); }
+
+    // Where the frame lies, as framePositions() found it for many notes at
+    // once; Left and Top follow the window from there without asking the
+    // X server again.
+    void SetFramePosition(QPoint position) { FFrameOffset = geometry().topLeft() - position; }
 
     // Sets the slide index, as the editor's add and apply commands do.
     void SetSlideIndex(int index);
@@ -133,4 +139,5 @@ private:
     QString FMemoText;
     std::unique_ptr<TSlideShow> FSlideShow;
     QList<TSizeGrip *> FGrips;
+    std::optional<QPoint> FFrameOffset;
 };

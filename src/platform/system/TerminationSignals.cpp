@@ -1,5 +1,6 @@
 #include "platform/system/TerminationSignals.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -23,6 +24,24 @@ void onSignal(int number)
 }
 } // namespace
 
+class TerminationSignals::NativeEvents : public QAbstractNativeEventFilter
+{
+public:
+    explicit NativeEvents(TerminationSignals &owner)
+        : FOwner(owner)
+    {
+    }
+    bool nativeEventFilter(const QByteArray &, void *, qintptr *) override
+    {
+        if (gUnread)
+            FOwner.deliver();
+        return false;
+    }
+
+private:
+    TerminationSignals &FOwner;
+};
+
 TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
 {
@@ -30,8 +49,13 @@ TerminationSignals::TerminationSignals(QObject *parent)
         return;
     FNotifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, [this] { deliver(); });
-    if (QCoreApplication *app = QCoreApplication::instance())
+    if (QCoreApplication *app = QCoreApplication::instance()) {
         app->installEventFilter(this);
+        // Qt works through a backlog of window-system events without
+        // delivering any Qt event in between.
+        FNativeEvents = std::make_unique<NativeEvents>(*this);
+        app->installNativeEventFilter(FNativeEvents.get());
+    }
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

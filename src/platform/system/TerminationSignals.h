@@ -2,13 +2,16 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QSocketNotifier;
 
 // SIGTERM, SIGHUP and SIGINT arrive as a Qt signal on the user-interface
 // thread, through a self-pipe, so the program ends in order: no question,
 // notes written. A busy thread (thousands of windows still painting) would
 // reach the pipe only after its queue of window events; every event it
-// delivers looks for an arrived signal first.
+// delivers, and every event it takes from the window system, looks for an
+// arrived signal first.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
@@ -27,7 +30,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class NativeEvents;
     void deliver();
 
     QSocketNotifier *FNotifier = nullptr;
+    std::unique_ptr<NativeEvents> FNativeEvents;
 };

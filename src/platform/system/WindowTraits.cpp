@@ -9,8 +9,11 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 xcb_connection_t *x11Connection()
@@ -104,6 +107,38 @@ void setSkipTaskbar(QWidget *window)
         return;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, 2, atoms);
     xcb_flush(connection);
+}
+
+QList<QPoint> framePositions(const QList<QWidget *> &windows)
+{
+    QList<QPoint> positions;
+    positions.reserve(windows.size());
+    xcb_connection_t *connection = x11Connection();
+    static const xcb_atom_t extents
+        = connection ? internAtom(connection, "_NET_FRAME_EXTENTS") : xcb_atom_t(XCB_ATOM_NONE);
+    std::vector<std::optional<xcb_get_property_cookie_t>> cookies;
+    cookies.reserve(static_cast<std::size_t>(windows.size()));
+    for (QWidget *window : windows) {
+        // Qt asks only for shown windows; winId() would create a hidden one.
+        const bool asked = extents != XCB_ATOM_NONE && window->isVisible() && window->testAttribute(Qt::WA_WState_Created);
+        cookies.push_back(asked ? std::optional(xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()),
+                                                   extents, XCB_ATOM_CARDINAL, 0, 4))
+                                : std::nullopt);
+    }
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QWidget *window = windows.at(i);
+        const auto &cookie = cookies[static_cast<std::size_t>(i)];
+        xcb_get_property_reply_t *reply = cookie ? xcb_get_property_reply(connection, *cookie, nullptr) : nullptr;
+        if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && reply->value_len == 4) {
+            // Left, right, top, bottom: the frame's edges around the window, as Qt reads them.
+            const auto *edges = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+            positions.append(window->geometry().topLeft() - QPoint(int(edges[0]), int(edges[2])));
+        } else {
+            positions.append(window->pos());
+        }
+        std::free(reply);
+    }
+    return positions;
 }
 
 void watchWindowPlacement()

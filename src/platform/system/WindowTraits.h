@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -25,3 +27,9 @@ void setSkipTaskbar(QWidget *window);
 // asked again and given to Qt. Installed once for the application; does
 // nothing off X11.
 void watchWindowPlacement();
+
+// Where each window's frame lies, as QWidget::pos() gives it. Qt asks the X
+// server the first time for each window and waits for every answer; with
+// thousands of windows and a busy server that takes seconds. Here all the
+// questions go out before the first answer is read.
+QList<QPoint> framePositions(const QList<QWidget *> &windows);
