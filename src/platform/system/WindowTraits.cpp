@@ -120,10 +120,12 @@ QList<QPoint> framePositions(const QList<QWidget *> &windows)
     cookies.reserve(static_cast<std::size_t>(windows.size()));
     for (QWidget *window : windows) {
         // Qt asks only for shown windows; winId() would create a hidden one.
-        const bool asked = extents != XCB_ATOM_NONE && window->isVisible() && window->testAttribute(Qt::WA_WState_Created);
-        cookies.push_back(asked ? std::optional(xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()),
-                                                   extents, XCB_ATOM_CARDINAL, 0, 4))
-                                : std::nullopt);
+        if (extents == XCB_ATOM_NONE || !window->isVisible() || !window->testAttribute(Qt::WA_WState_Created)) {
+            cookies.push_back(std::nullopt);
+            continue;
+        }
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        cookies.push_back(xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4));
     }
     for (qsizetype i = 0; i < windows.size(); ++i) {
         QWidget *window = windows.at(i);

@@ -2,7 +2,6 @@
 
 #include <QBackingStore>
 #include <QEvent>
-#include <QExposeEvent>
 #include <QWidget>
 #include <QWindow>
 

@@ -32,11 +32,10 @@ TEST(TerminationSignals, ArriveBeforeTheEventsAlreadyQueued)
     EventCounter counter;
     TerminationSignals termination;
     int deliveredAtSignal = -1;
-    QObject::connect(&termination, &TerminationSignals::received, &counter,
-        [&](int number) {
-            EXPECT_EQ(number, SIGTERM);
-            deliveredAtSignal = counter.delivered;
-        });
+    QObject::connect(&termination, &TerminationSignals::received, &counter, [&](int number) {
+        EXPECT_EQ(number, SIGTERM);
+        deliveredAtSignal = counter.delivered;
+    });
     for (int i = 0; i < kQueued; ++i)
         QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
     EXPECT_FALSE(TerminationSignals::arrived());
