@@ -12,6 +12,7 @@
 #include "harness/VelnorFolder.h"
 #include "harness/XSession.h"
 #include "platform/pictures/PictureFixtures.h"
+#include "BenchNotes.h"
 #include "XWindows.h"
 
 #include <xcb/xcb.h>
@@ -35,38 +36,7 @@ namespace {
 using namespace e2e;
 using Clock = std::chrono::steady_clock;
 
-std::string dateWeeksAhead(int note)
-{
-    std::time_t when = std::time(nullptr) + (21 + note % 14) * 24 * 3600;
-    std::tm local{};
-    ::localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d.%m.%Y 09:%M:00", &local);
-    return text;
-}
-
 bool gTextOnly = false;
-
-// One line as the program writes it (ASCII only, so the code page does not matter).
-std::string noteLine(int i, const std::string &picture)
-{
-    static const int sizes[][2] = {{505, 323}, {409, 251}, {329, 203}, {505, 403}};
-    const int *size = sizes[i % 4];
-    const int kind = gTextOnly ? 0 : i % 3; // 0 text, 1 table, 2 picture
-    std::ostringstream line;
-    line << "NAME=Notiz " << i << "\tCOLOR=00F0CAA6\tMEMOCOLOR=" << (i % 2 ? "0080FFFF" : "FF000005")
-         << "\tVIEW=" << kind << "\tTEXT=Notiz Nummer " << i << "\bzweite Zeile\bdritte Zeile\tTABLE=";
-    if (kind == 1)
-        line << "8349,3,3,$0000FF;rot,b,c,d,$00FFFF;gelb,f,g,h,$00FF00;" << i;
-    else
-        line << "8349,1,1,";
-    const std::string image = kind == 2 ? picture : std::string();
-    line << "\tIMAGE=" << image << "\tCHECK=" << (i % 5 == 0 ? "TRUE" : "FALSE") << "\tTARGETTIMER=TRUE,"
-         << dateWeeksAhead(i) << "\tIMAGETIMER=FALSE," << image << "|5\tX="
-         << (i * 37) % (XSession::ScreenWidth - size[0]) << "\tY=" << (i * 53) % (XSession::ScreenHeight - size[1])
-         << "\tWIDTH=" << size[0] << "\tHEIGHT=" << size[1] << "\r\n";
-    return line.str();
-}
 
 // Counts the mapped top-level windows of one process with a few requests
 // per poll: the window manager's client list, then the process id and map
@@ -126,22 +96,6 @@ private:
     std::set<xcb_window_t> FMapped;
 };
 
-double cpuSeconds(pid_t pid)
-{
-    // Fields 14 and 15 of /proc/PID/stat, after the parenthesised name.
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    std::istringstream in(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && in >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
-}
-
 // A line of /proc/PID/status such as "VmRSS:", in megabytes.
 double statusMegabytes(pid_t pid, const std::string &key)
 {
@@ -160,11 +114,11 @@ int run(int notes, int idleSeconds)
     writeFile(picture, test::encodePicture(test::photoLikePicture(QSize(640, 480)), "JPEG", 85).toStdString());
     std::string file;
     for (int i = 0; i < notes; ++i)
-        file += noteLine(i, picture.string());
+        file += bench::noteLine(i, gTextOnly ? 0 : i % 3, i % 2 ? "0080FFFF" : "FF000005", picture.string());
     writeFile(folder.notesFile(), file);
 
-    const double serverBefore = cpuSeconds(session.serverPid());
-    const double managerBefore = cpuSeconds(session.windowManagerPid());
+    const double serverBefore = bench::cpuSeconds(session.serverPid());
+    const double managerBefore = bench::cpuSeconds(session.windowManagerPid());
     const auto launched = Clock::now();
     Process velnor = folder.start(session);
     MappedCounter mapped(session.display(), velnor.pid());
@@ -181,12 +135,12 @@ int run(int notes, int idleSeconds)
         return 1;
     }
     const double rss = statusMegabytes(velnor.pid(), "VmRSS:");
-    const double cpuToMap = cpuSeconds(velnor.pid());
+    const double cpuToMap = bench::cpuSeconds(velnor.pid());
     // Where the rest of the time went: the X server and the window manager.
-    const double server = cpuSeconds(session.serverPid()) - serverBefore;
-    const double manager = cpuSeconds(session.windowManagerPid()) - managerBefore;
+    const double server = bench::cpuSeconds(session.serverPid()) - serverBefore;
+    const double manager = bench::cpuSeconds(session.windowManagerPid()) - managerBefore;
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    const double cpuIdle = cpuSeconds(velnor.pid()) - cpuToMap;
+    const double cpuIdle = bench::cpuSeconds(velnor.pid()) - cpuToMap;
     // Windows paint after they map, and each painted window holds its backing store.
     const double rssIdle = statusMegabytes(velnor.pid(), "VmRSS:");
     std::printf("N=%-5d mapped after %6.2f s   RSS %6.1f MB (%6.1f MB after idle)   CPU to map %5.2f s"

@@ -25,6 +25,7 @@
 #include "harness/VelnorFolder.h"
 #include "harness/XSession.h"
 #include "platform/pictures/PictureFixtures.h"
+#include "BenchNotes.h"
 #include "XWindows.h"
 
 #include <xcb/xcb.h>
@@ -57,48 +58,6 @@ double since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-struct NotePlace
-{
-    int x, y, width, height;
-};
-
-NotePlace placeOf(int i)
-{
-    static const int sizes[][2] = {{505, 323}, {409, 251}, {329, 203}, {505, 403}};
-    const int *size = sizes[i % 4];
-    return {(i * 37) % (XSession::ScreenWidth - size[0]), (i * 53) % (XSession::ScreenHeight - size[1]), size[0],
-            size[1]};
-}
-
-std::string dateWeeksAhead(int note)
-{
-    std::time_t when = std::time(nullptr) + (21 + note % 14) * 24 * 3600;
-    std::tm local{};
-    ::localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d.%m.%Y 09:%M:00", &local);
-    return text;
-}
-
-// One line of the notes file as the program writes it (ASCII only).
-std::string velnorLine(int i, bool mixed, const std::string &picture)
-{
-    const NotePlace p = placeOf(i);
-    const int kind = mixed ? i % 3 : 0; // 0 text, 1 table, 2 picture
-    std::ostringstream line;
-    line << "NAME=Notiz " << i << "\tCOLOR=00F0CAA6\tMEMOCOLOR=0099EEFF\tVIEW=" << kind << "\tTEXT=Notiz Nummer "
-         << i << "\bzweite Zeile\bdritte Zeile\tTABLE=";
-    if (kind == 1)
-        line << "8349,3,3,$0000FF;rot,b,c,d,$00FFFF;gelb,f,g,h,$00FF00;" << i;
-    else
-        line << "8349,1,1,";
-    const std::string image = kind == 2 ? picture : std::string();
-    line << "\tIMAGE=" << image << "\tCHECK=" << (i % 5 == 0 ? "TRUE" : "FALSE") << "\tTARGETTIMER=TRUE,"
-         << dateWeeksAhead(i) << "\tIMAGETIMER=FALSE," << image << "|5\tX=" << p.x << "\tY=" << p.y
-         << "\tWIDTH=" << p.width << "\tHEIGHT=" << p.height << "\r\n";
-    return line.str();
-}
-
 // xpad keeps one info-* and one content-* file per pad in
 // $XDG_CONFIG_HOME/xpad, beside its default-style.
 void writeXpadNotes(const fs::path &config, int notes)
@@ -115,7 +74,7 @@ void writeXpadNotes(const fs::path &config, int notes)
     for (int i = 0; i < notes; ++i) {
         char id[16];
         std::snprintf(id, sizeof id, "n%05d", i);
-        const NotePlace p = placeOf(i);
+        const bench::NotePlace p = bench::placeOf(i);
         std::ostringstream info;
         info << "width " << p.width << "\nheight " << p.height << "\nx " << p.x << "\ny " << p.y
              << "\nfollow_font 1\nfollow_color 1\nsticky 0\nhidden 0\nback rgb(255,238,153)\ntext rgb(0,0,0)\n"
@@ -242,22 +201,6 @@ std::string procFile(pid_t pid, const std::string &name)
     return readFile("/proc/" + std::to_string(pid) + "/" + name);
 }
 
-double cpuSeconds(pid_t pid)
-{
-    // Fields 14 and 15 of /proc/PID/stat, after the parenthesised name.
-    const std::string stat = procFile(pid, "stat");
-    std::istringstream in(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && in >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
-}
-
 // R running or runnable, S sleeping, ...
 char state(pid_t pid)
 {
@@ -341,7 +284,7 @@ Figures runOnce(Program program, int notes)
                       test::encodePicture(test::photoLikePicture(QSize(2592, 1944)), "JPEG", 90).toStdString());
         std::string file;
         for (int i = 0; i < notes; ++i)
-            file += velnorLine(i, mixed, picture.string());
+            file += bench::noteLine(i, mixed ? i % 3 : 0, "0099EEFF", picture.string());
         writeFile(folder.notesFile(), file);
         argv = {(folder.dir() / "velnor").string()};
     }
@@ -351,7 +294,7 @@ Figures runOnce(Program program, int notes)
 
     Figures f;
     const pid_t server = session.serverPid();
-    const double serverCpuBefore = cpuSeconds(server);
+    const double serverCpuBefore = bench::cpuSeconds(server);
     const double serverPssBefore = pssMegabytes(server);
     const auto launched = Clock::now();
     Process process(argv, env, options);
@@ -364,18 +307,18 @@ Figures runOnce(Program program, int notes)
     // Painting follows the mapping; settled once neither the program nor
     // the server has used a clock tick over a second and both sleep
     // (on a loaded machine a runnable process may get no tick for a while).
-    double last = cpuSeconds(process.pid()) + cpuSeconds(server);
+    double last = bench::cpuSeconds(process.pid()) + bench::cpuSeconds(server);
     int quiet = 0;
     while (quiet < 8 && since(launched) < 300) {
         std::this_thread::sleep_for(125ms);
-        const double now = cpuSeconds(process.pid()) + cpuSeconds(server);
+        const double now = bench::cpuSeconds(process.pid()) + bench::cpuSeconds(server);
         const bool sleeping = state(process.pid()) == 'S' && state(server) == 'S';
         quiet = now - last < 0.015 && sleeping ? quiet + 1 : 0;
         last = now;
     }
     f.settled = since(launched) - 1.0;
-    f.cpu = cpuSeconds(process.pid());
-    f.xcpu = cpuSeconds(server) - serverCpuBefore;
+    f.cpu = bench::cpuSeconds(process.pid());
+    f.xcpu = bench::cpuSeconds(server) - serverCpuBefore;
     f.rss = rssMegabytes(process.pid());
     f.sum = pssMegabytes(process.pid()) + pssMegabytes(server) - serverPssBefore;
     const std::string rollup = procFile(process.pid(), "smaps_rollup");
