@@ -4,7 +4,7 @@
 #include "notes/IconImage.h"
 #include "notes/NoteForm.h"
 #include "platform/text/DateTime.h"
-#include "support/FakeTiming.h"
+#include "NoteFixture.h"
 #include "support/NotificationBus.h"
 #include "support/ScriptedAnswerer.h"
 
@@ -45,23 +45,19 @@ void PrintTo(const SummaryCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class AlarmNotificationTest : public ::testing::Test
+class AlarmNotificationTest : public test::NoteTest
 {
 protected:
     void SetUp() override
     {
         if (!bus.started())
             GTEST_SKIP() << qPrintable(bus.why());
-        saved = FormatSettings();
-        FormatSettings() = TFormatSettings::german();
-        clock.set(QDate(2026, 12, 16), QTime(12, 0));
-        note = std::make_unique<TNoteForm>();
+        NoteTest::SetUp();
     }
     void TearDown() override
     {
-        note.reset();
         if (bus.started())
-            FormatSettings() = saved;
+            NoteTest::TearDown();
     }
 
     // Arms the alarm five seconds ahead and lets the time pass.
@@ -74,10 +70,6 @@ protected:
 
     test::NotificationBus bus;
     test::ScriptedAnswerer answers;
-    test::FakeClock clock;
-    test::FakeTimerService timers;
-    std::unique_ptr<TNoteForm> note;
-    TFormatSettings saved;
 };
 
 class AlarmSummaryTest : public AlarmNotificationTest, public ::testing::WithParamInterface<SummaryCase>

@@ -9,7 +9,7 @@
 #include "platform/text/DateTime.h"
 #include "platform/widgets/Panel.h"
 #include "store/NoteLine.h"
-#include "support/FakeTiming.h"
+#include "NoteFixture.h"
 
 #include <QTest>
 #include <QWindow>
@@ -21,32 +21,15 @@ namespace {
 
 QString q(const char *s) { return QString::fromUtf8(s); }
 
-class NoteKeeps : public ::testing::Test
+class NoteKeeps : public test::NoteTest
 {
 protected:
-    void SetUp() override
-    {
-        saved = FormatSettings();
-        FormatSettings() = TFormatSettings::german();
-        clock.set(QDate(2026, 12, 16), QTime(12, 0));
-        note = std::make_unique<TNoteForm>();
-    }
-    void TearDown() override
-    {
-        note.reset();
-        FormatSettings() = saved;
-    }
     void showAt(const QPoint &pos)
     {
         note->move(pos);
         note->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
     }
-
-    test::FakeClock clock;
-    test::FakeTimerService timers;
-    std::unique_ptr<TNoteForm> note;
-    TFormatSettings saved;
 };
 
 TEST_F(NoteKeeps, CloseRequestOfTheWindowSystemIsIgnored)

@@ -14,7 +14,7 @@
 #include "platform/widgets/StringGrid.h"
 #include "store/Table.h"
 #include "support/AlsaCapture.h"
-#include "support/FakeTiming.h"
+#include "NoteFixture.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -78,27 +78,10 @@ public:
     QRect shownAt;
 };
 
-class NoteFormTest : public ::testing::Test
+class NoteFormTest : public test::NoteTest
 {
 protected:
-    void SetUp() override
-    {
-        saved = FormatSettings();
-        FormatSettings() = TFormatSettings::german();
-        clock.set(QDate(2026, 12, 16), QTime(12, 0));
-        note = std::make_unique<TNoteForm>();
-    }
-    void TearDown() override
-    {
-        note.reset();
-        FormatSettings() = saved;
-    }
-
-    test::FakeClock clock;
-    test::FakeTimerService timers;
     FakeEditor editor;
-    std::unique_ptr<TNoteForm> note;
-    TFormatSettings saved;
 };
 
 TEST_F(NoteFormTest, DesignedLayoutAndState)
