@@ -49,8 +49,12 @@ bool TWindowBuffers::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WinIdChange:
     case QEvent::Show:
         if (auto *window = qobject_cast<QWidget *>(watched); window && window->windowHandle()) {
-            window->windowHandle()->installEventFilter(this);
-            FOwners.insert(window->windowHandle(), window);
+            QWindow *handle = window->windowHandle();
+            if (FOwners.contains(handle))
+                break;
+            handle->installEventFilter(this);
+            FOwners.insert(handle, window);
+            connect(handle, &QObject::destroyed, this, [this](QObject *gone) { FOwners.remove(gone); });
         }
         break;
     case QEvent::Paint:
@@ -76,5 +80,4 @@ void TWindowBuffers::forget(QObject *object)
     auto *window = static_cast<QWidget *>(object);
     FPainted.remove(window);
     FReleased.remove(window);
-    FOwners.removeIf([window](auto owner) { return owner.value() == window; });
 }
