@@ -16,9 +16,11 @@
 //   quit     SIGTERM until the process has ended
 //
 // bench_vs_xpad [N ...] [--rounds R] [--idle SECONDS] [--no-mixed] [--no-xpad]
-//               [--velnor BINARY] [--also BINARY]
+//               [--no-bare] [--velnor BINARY] [--also BINARY]
 //     (default: 50 200, 3 rounds, 5 s idle; mixed = a third each text,
 //      table and picture notes with 2592 x 1944 camera pictures, Velnor only;
+//      qt-bare = bench_bare_windows, one plain Qt window per note, the floor
+//      of any Qt Widgets program with a top-level window per note;
 //      --velnor measures another build of the program, --also adds one more
 //      build to every round, text notes, e.g. the one before a change)
 #include "harness/Process.h"
@@ -250,7 +252,7 @@ struct Figures
            quit = 0;
 };
 
-enum class Program { Velnor, VelnorMixed, Xpad, Other };
+enum class Program { Velnor, VelnorMixed, Xpad, Bare, Other };
 
 const char *nameOf(Program program)
 {
@@ -258,6 +260,7 @@ const char *nameOf(Program program)
     case Program::Velnor: return "velnor";
     case Program::VelnorMixed: return "velnor-mixed";
     case Program::Xpad: return "xpad";
+    case Program::Bare: return "qt-bare";
     case Program::Other: return "velnor-also";
     }
     return "?";
@@ -276,6 +279,8 @@ Figures runOnce(Program program, int notes)
     if (program == Program::Xpad) {
         writeXpadNotes(env["XDG_CONFIG_HOME"], notes);
         argv = {"xpad"};
+    } else if (program == Program::Bare) {
+        argv = {BARE_WINDOWS_BINARY, std::to_string(notes)};
     } else {
         const fs::path picture = folder.dir() / "Foto.jpg";
         const bool mixed = program == Program::VelnorMixed;
@@ -385,6 +390,7 @@ int main(int argc, char **argv)
     int rounds = 3;
     bool mixed = true;
     bool xpad = true;
+    bool bare = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
             gIdleSeconds = std::max(1, std::atoi(argv[++i]));
@@ -398,6 +404,8 @@ int main(int argc, char **argv)
             mixed = false;
         else if (std::strcmp(argv[i], "--no-xpad") == 0)
             xpad = false;
+        else if (std::strcmp(argv[i], "--no-bare") == 0)
+            bare = false;
         else
             counts.push_back(std::atoi(argv[i]));
     }
@@ -416,6 +424,8 @@ int main(int argc, char **argv)
         programs.push_back(Program::Xpad);
     if (mixed)
         programs.push_back(Program::VelnorMixed);
+    if (bare)
+        programs.push_back(Program::Bare);
     if (!gOther.empty())
         programs.push_back(Program::Other);
 
@@ -450,6 +460,11 @@ int main(int argc, char **argv)
         if (mixed && !runs[Program::VelnorMixed].empty() && !runs[Program::Velnor].empty()) {
             const Figures m = medianOf(runs[Program::VelnorMixed]);
             std::printf("ratio mixed/text N=%d: rss %.2f  sum %.2f\n", notes, m.rss / v.rss, m.sum / v.sum);
+        }
+        if (!runs[Program::Bare].empty() && !runs[Program::Velnor].empty()) {
+            const Figures b = medianOf(runs[Program::Bare]);
+            std::printf("ratio velnor/qt-bare N=%d: all %.2f  cpu %.2f  xcpu %.2f  rss %.2f  sum %.2f\n", notes,
+                        v.all / b.all, v.cpu / b.cpu, v.xcpu / b.xcpu, v.rss / b.rss, v.sum / b.sum);
         }
         if (!runs[Program::Other].empty() && !runs[Program::Velnor].empty()) {
             const Figures o = medianOf(runs[Program::Other]);
