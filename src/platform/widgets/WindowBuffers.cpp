@@ -38,7 +38,6 @@ void TWindowBuffers::releaseNow()
         // A 1 x 1 buffer never matches the window's size, so Qt paints the
         // whole window into a new one before it shows anything again.
         store->resize(QSize(1, 1));
-        FReleased.insert(window);
     }
     FPainted.clear();
 }
@@ -58,16 +57,22 @@ bool TWindowBuffers::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Paint:
-        if (auto *window = qobject_cast<QWidget *>(watched)) {
-            FReleased.remove(window);
-            FPainted.insert(window);
-            FStill.start();
-        }
+    case QEvent::UpdateRequest:
+        // A window whose children cover it all gets no paint event of its
+        // own; the update request is what every paint goes through.
+        if (auto *window = qobject_cast<QWidget *>(watched))
+            painting(window);
+        else if (QWidget *owner = FOwners.value(watched))
+            painting(owner);
         break;
     case QEvent::Expose:
-        // Without this Qt would show the old buffer it believes it still has.
-        if (QWidget *window = FOwners.value(watched); window && FReleased.contains(window))
-            window->update();
+        if (QWidget *window = FOwners.value(watched)) {
+            // A buffer given back is a 1 x 1 stand-in; without a full update
+            // Qt would flush that instead of painting the window again.
+            if (QBackingStore *store = window->backingStore(); store && store->size() != window->size())
+                window->update();
+            painting(window);
+        }
         break;
     default:
         break;
@@ -75,9 +80,14 @@ bool TWindowBuffers::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void TWindowBuffers::painting(QWidget *window)
+{
+    FPainted.insert(window);
+    FStill.start();
+}
+
 void TWindowBuffers::forget(QObject *object)
 {
     auto *window = static_cast<QWidget *>(object);
     FPainted.remove(window);
-    FReleased.remove(window);
 }

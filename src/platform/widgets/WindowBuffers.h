@@ -27,10 +27,11 @@ protected:
 private:
     TWindowBuffers();
     void releaseNow();
+    // The window paints now or is about to: it keeps its buffer until still again.
+    void painting(QWidget *window);
     void forget(QObject *object);
 
     QTimer FStill;
     QSet<QWidget *> FPainted;
-    QSet<QWidget *> FReleased;
     QHash<QObject *, QWidget *> FOwners; // native window → its widget
 };
