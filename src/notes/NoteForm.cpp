@@ -11,6 +11,7 @@
 #include "platform/system/ErrorReport.h"
 #include "platform/system/WindowTraits.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/MemoView.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/StringGrid.h"
@@ -26,9 +27,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QVBoxLayout>
 
 #include <array>
 #include <cmath>
@@ -77,16 +76,6 @@ QMenu *sharedMenu()
 constexpr int kTitleHeight = 28;
 constexpr int kTitleBorder = 4;
 constexpr int kIconSize = 20;
-
-QWidget *fillingPage(QWidget *child)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(child);
-    return page;
-}
 
 } // namespace
 
@@ -138,23 +127,13 @@ TNoteForm::TNoteForm(QWidget *parent)
 
     // The text and the table take no input in a note; mouse events pass
     // through them, so a right click anywhere opens the note's menu.
-    textView = new QPlainTextEdit;
+    // Each view is a page of its own, filling the page control.
+    textView = new TMemoView;
     textView->setObjectName(QStringLiteral("textView"));
-    textView->setReadOnly(true);
-    textView->setPlainText(FMemoText);
-    textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    textView->setFrameStyle(QFrame::Box | QFrame::Plain);
-    textView->setLineWidth(1);
-    textView->setFocusPolicy(Qt::NoFocus);
-    textView->setContextMenuPolicy(Qt::NoContextMenu);
+    textView->setText(FMemoText);
     textView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    textView->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
     textView->setFont(windowFont());
     SetMemoColor(clWindow);
-    textPage = fillingPage(textView);
-    textPage->setObjectName(QStringLiteral("textPage"));
 
     tableView = new TStringGrid;
     tableView->setObjectName(QStringLiteral("tableView"));
@@ -164,20 +143,16 @@ TNoteForm::TNoteForm(QWidget *parent)
         DrawTableCell(canvas, rect, grid.Cell(col, row), clWindow);
     });
     tableView->installEventFilter(this);
-    tablePage = fillingPage(tableView);
-    tablePage->setObjectName(QStringLiteral("tablePage"));
 
     pictureView = new TImage;
     pictureView->setObjectName(QStringLiteral("pictureView"));
     pictureView->SetCenter(true);
     pictureView->SetProportional(true);
     pictureView->SetStretch(true);
-    picturePage = fillingPage(pictureView);
-    picturePage->setObjectName(QStringLiteral("picturePage"));
 
-    pages->addTab(textPage, QString());
-    pages->addTab(tablePage, QString());
-    pages->addTab(picturePage, QString());
+    pages->addTab(textView, QString());
+    pages->addTab(tableView, QString());
+    pages->addTab(pictureView, QString());
     pages->SetActivePageIndex(0);
 
     contextMenu = sharedMenu();
@@ -330,10 +305,8 @@ QString TNoteForm::MemoText() const
 
 void TNoteForm::SetMemoText(const QString &text)
 {
-    // Kept as given: the view would hand back no-break spaces as blanks and
-    // line separators as line feeds.
     FMemoText = CrLfLineBreaks(LfLineBreaks(text));
-    textView->setPlainText(LfLineBreaks(text));
+    textView->setText(LfLineBreaks(text));
 }
 
 void TNoteForm::ShowPicture(const QString &path)

@@ -13,9 +13,9 @@
 
 class QAction;
 class QMenu;
-class QPlainTextEdit;
 class TIconImage;
 class TImage;
+class TMemoView;
 class TPageControl;
 class TPanel;
 class TSizeGrip;
@@ -89,11 +89,8 @@ public:
     TIconImage *alarmIcon;
     TIconImage *markIcon;
     TPageControl *pages;
-    QWidget *textPage;
-    QPlainTextEdit *textView;
-    QWidget *tablePage;
+    TMemoView *textView;
     TStringGrid *tableView;
-    QWidget *picturePage;
     TImage *pictureView;
     QImage markOffImage, markOnImage, clockArmedImage, clockFiredImage; // the icon store
     QMenu *contextMenu;

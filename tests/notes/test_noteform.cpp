@@ -9,6 +9,7 @@
 #include "notes/SizeGrip.h"
 #include "platform/pictures/Image.h"
 #include "platform/text/DateTime.h"
+#include "platform/widgets/MemoView.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/StringGrid.h"
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 
@@ -101,9 +101,7 @@ TEST_F(NoteFormTest, DesignedLayoutAndState)
     EXPECT_EQ(n.pages->geometry(), QRect(0, 28, 505, 295));
     EXPECT_EQ(n.View(), 0);
     EXPECT_EQ(n.MemoText(), q("Text"));
-    EXPECT_TRUE(n.textView->isReadOnly());
-    EXPECT_EQ(n.textView->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(n.textView->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(n.textView->text(), q("Text"));
     EXPECT_EQ(TableToText(n.Table()), q("8349,1,1,"));
     EXPECT_EQ(n.font().family(), q("Calibri"));
     EXPECT_EQ(n.font().pixelSize(), 15);
