@@ -12,7 +12,7 @@
 #include "platform/system/WindowTraits.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/MemoView.h"
-#include "platform/widgets/PageControl.h"
+#include "platform/widgets/PageStack.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/StringGrid.h"
 #include "platform/widgets/WindowBuffers.h"
@@ -121,13 +121,12 @@ TNoteForm::TNoteForm(QWidget *parent)
     markIcon->SetTag(0);
     connect(markIcon, &TIconImage::clicked, this, [this] { toggleMark(); });
 
-    pages = new TPageControl(this);
+    pages = new TPageStack(this);
     pages->setObjectName(QStringLiteral("pages"));
-    pages->SetTabsVisible(false);
 
     // The text and the table take no input in a note; mouse events pass
     // through them, so a right click anywhere opens the note's menu.
-    // Each view is a page of its own, filling the page control.
+    // Each view is a page of its own.
     textView = new TMemoView;
     textView->setObjectName(QStringLiteral("textView"));
     textView->setText(FMemoText);
@@ -150,9 +149,9 @@ TNoteForm::TNoteForm(QWidget *parent)
     pictureView->SetProportional(true);
     pictureView->SetStretch(true);
 
-    pages->addTab(textView, QString());
-    pages->addTab(tableView, QString());
-    pages->addTab(pictureView, QString());
+    pages->addPage(textView);
+    pages->addPage(tableView);
+    pages->addPage(pictureView);
     pages->SetActivePageIndex(0);
 
     contextMenu = sharedMenu();
@@ -486,6 +485,7 @@ void TNoteForm::layoutControls()
     // Also called directly: a hidden window gets its resize event only when shown.
     titleBar->setGeometry(0, 0, width(), kTitleHeight);
     pages->setGeometry(0, kTitleHeight, width(), std::max(0, height() - kTitleHeight));
+    pages->fitPages();
     layoutTitleIcons();
     placeGrips();
 }

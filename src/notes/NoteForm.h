@@ -16,7 +16,7 @@ class QMenu;
 class TIconImage;
 class TImage;
 class TMemoView;
-class TPageControl;
+class TPageStack;
 class TPanel;
 class TSizeGrip;
 class TSlideShow;
@@ -88,7 +88,7 @@ public:
     TPanel *titleBar;
     TIconImage *alarmIcon;
     TIconImage *markIcon;
-    TPageControl *pages;
+    TPageStack *pages;
     TMemoView *textView;
     TStringGrid *tableView;
     TImage *pictureView;

@@ -10,7 +10,7 @@
 #include "platform/pictures/Image.h"
 #include "platform/text/DateTime.h"
 #include "platform/widgets/MemoView.h"
-#include "platform/widgets/PageControl.h"
+#include "platform/widgets/PageStack.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/StringGrid.h"
 #include "store/Table.h"
@@ -332,10 +332,24 @@ TEST_F(NoteFormTest, RightClickOnTextOrTableOpensTheMenu)
 
 TEST_F(NoteFormTest, ViewOutsideThePagesShowsNothing)
 {
+    const auto shown = [&] {
+        QList<QWidget *> views;
+        for (QWidget *view : {static_cast<QWidget *>(note->textView), static_cast<QWidget *>(note->tableView),
+                              static_cast<QWidget *>(note->pictureView)})
+            if (view->isVisibleTo(note.get()))
+                views.append(view);
+        return views;
+    };
+    EXPECT_EQ(shown(), QList<QWidget *>{note->textView});
     note->SetView(5);
     EXPECT_EQ(note->View(), -1);
+    EXPECT_TRUE(shown().isEmpty());
     note->SetView(2);
     EXPECT_EQ(note->View(), 2);
+    EXPECT_EQ(shown(), QList<QWidget *>{note->pictureView});
+    note->show();
+    note->resize(400, 300);
+    EXPECT_EQ(note->pictureView->geometry(), QRect(0, 0, 400, 272));
 }
 
 TEST_F(NoteFormTest, NoteOutsideEveryScreenComesBackOnShow)
