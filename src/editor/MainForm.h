@@ -166,6 +166,8 @@ public:
 
     // Writes the notes file now (what the delayed save does).
     void saveNotes();
+    // A change waits for the delayed save.
+    bool savePending() const { return FSaveTimer.isActive(); }
 
     static const QString quitQuestion;
     // The date picker's drop-down arrow: slim, so that a whole date with a

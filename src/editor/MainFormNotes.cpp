@@ -53,6 +53,10 @@ void TMainForm::ReadNotes(const TStringList &lines)
         shown.append(NoteToLine(*note));
         note->show();
     }
+    // Setting up and showing the windows reported changes that are none:
+    // the notes are what the file holds, and a save would only wake the
+    // program to compare.
+    FSaveTimer.stop();
 }
 
 QStringList TMainForm::currentLines() const

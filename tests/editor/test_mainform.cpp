@@ -274,6 +274,17 @@ TEST_F(EditorTest, UnreadableFileIsNeverOverwritten)
     EXPECT_EQ(dir.read(q("Notes.nts/inhalt")), QByteArray("bleibt"));
 }
 
+TEST_F(EditorTest, ReadingTheNotesWaitsForNoSaveAndAMovedNoteDoes)
+{
+    writeNotes(kTwoNotes);
+    TMainForm &f = open();
+    f.showAtStart();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note(1)));
+    EXPECT_FALSE(f.savePending());
+    note(1)->move(500, 90);
+    EXPECT_TRUE(f.savePending());
+}
+
 TEST_F(EditorTest, DelayedSaveKeepsBackupOfTheFileAsRead)
 {
     writeNotes(kTwoNotes);
