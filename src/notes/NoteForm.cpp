@@ -162,9 +162,9 @@ TNoteForm::TNoteForm(QWidget *parent)
 
     FSlideShow = std::make_unique<TSlideShow>(*pictureView);
 
-    const auto sizer = [this](int edge, const QRect &start, QPoint delta) { sizeFromGrip(edge, start, delta); };
-    for (int edge = EdgeLeft; edge <= EdgeBottomRight; ++edge)
-        FGrips.append(new TSizeGrip(edge, this, sizer));
+    FGrip = new TSizeGrip(this, [this](int edge, const QRect &start, QPoint delta) {
+        sizeFromGrip(edge, start, delta);
+    });
 
     layoutControls();
     TWindowBuffers::instance().releaseWhenStill(this);
@@ -487,7 +487,7 @@ void TNoteForm::layoutControls()
     pages->setGeometry(0, kTitleHeight, width(), std::max(0, height() - kTitleHeight));
     pages->fitPages();
     layoutTitleIcons();
-    placeGrips();
+    FGrip->fitWindow();
 }
 
 void TNoteForm::layoutTitleIcons()
@@ -504,27 +504,4 @@ void TNoteForm::layoutTitleIcons()
     markIcon->setGeometry(right - kIconSize, top, kIconSize, height);
     right -= kIconSize;
     titleBar->setCaptionRightMargin(titleBar->width() - kTitleBorder - right);
-}
-
-void TNoteForm::placeGrips()
-{
-    const int t = TSizeGrip::Thickness;
-    const int c = TSizeGrip::CornerLength;
-    const int w = width();
-    const int h = height();
-    for (TSizeGrip *grip : std::as_const(FGrips)) {
-        QRect r;
-        switch (grip->edge()) {
-        case EdgeLeft: r = QRect(0, c, t, h - 2 * c); break;
-        case EdgeRight: r = QRect(w - t, c, t, h - 2 * c); break;
-        case EdgeTop: r = QRect(c, 0, w - 2 * c, t); break;
-        case EdgeBottom: r = QRect(c, h - t, w - 2 * c, t); break;
-        case EdgeTopLeft: r = QRect(0, 0, c, c); break;
-        case EdgeTopRight: r = QRect(w - c, 0, c, c); break;
-        case EdgeBottomLeft: r = QRect(0, h - c, c, c); break;
-        case EdgeBottomRight: r = QRect(w - c, h - c, c, c); break;
-        }
-        grip->setGeometry(r);
-        grip->raise();
-    }
 }

@@ -129,12 +129,11 @@ protected:
 private:
     void layoutControls();
     void layoutTitleIcons();
-    void placeGrips();
 
     TDateTime FDateTime = 0;
     TColor FMemoColor;
     QString FMemoText;
     std::unique_ptr<TSlideShow> FSlideShow;
-    QList<TSizeGrip *> FGrips;
+    TSizeGrip *FGrip;
     std::optional<QPoint> FFrameOffset;
 };

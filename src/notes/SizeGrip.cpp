@@ -3,45 +3,102 @@
 #include "notes/NoteSizing.h"
 
 #include <QMouseEvent>
+#include <QRegion>
 
-TSizeGrip::TSizeGrip(int edge, QWidget *window, Handler handler)
-    : QWidget(window)
-    , FEdge(edge)
-    , FHandler(std::move(handler))
+namespace {
+Qt::CursorShape cursorOf(int edge)
 {
     switch (edge) {
     case EdgeLeft:
-    case EdgeRight: setCursor(Qt::SizeHorCursor); break;
+    case EdgeRight: return Qt::SizeHorCursor;
     case EdgeTop:
-    case EdgeBottom: setCursor(Qt::SizeVerCursor); break;
+    case EdgeBottom: return Qt::SizeVerCursor;
     case EdgeTopLeft:
-    case EdgeBottomRight: setCursor(Qt::SizeFDiagCursor); break;
-    default: setCursor(Qt::SizeBDiagCursor); break;
+    case EdgeBottomRight: return Qt::SizeFDiagCursor;
+    case EdgeTopRight:
+    case EdgeBottomLeft: return Qt::SizeBDiagCursor;
+    default: return Qt::ArrowCursor;
     }
+}
+} // namespace
+
+TSizeGrip::TSizeGrip(QWidget *window, Handler handler)
+    : QWidget(window)
+    , FHandler(std::move(handler))
+{
     setAttribute(Qt::WA_NoSystemBackground);
+    // The cursor follows the edge under the pointer.
+    setMouseTracking(true);
+}
+
+void TSizeGrip::fitWindow()
+{
+    const int w = parentWidget()->width();
+    const int h = parentWidget()->height();
+    setGeometry(0, 0, w, h);
+    QRegion edges(0, 0, w, Thickness);
+    edges += QRect(0, h - Thickness, w, Thickness);
+    edges += QRect(0, 0, Thickness, h);
+    edges += QRect(w - Thickness, 0, Thickness, h);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w - CornerLength, 0), QPoint(0, h - CornerLength),
+                                QPoint(w - CornerLength, h - CornerLength)})
+        edges += QRect(corner, QSize(CornerLength, CornerLength));
+    setMask(edges);
+    raise();
+}
+
+int TSizeGrip::edgeAt(QPoint pos) const
+{
+    const int w = width();
+    const int h = height();
+    if (!rect().contains(pos))
+        return 0;
+    const bool left = pos.x() < CornerLength, right = pos.x() >= w - CornerLength;
+    const bool top = pos.y() < CornerLength, bottom = pos.y() >= h - CornerLength;
+    if (top && left)
+        return EdgeTopLeft;
+    if (top && right)
+        return EdgeTopRight;
+    if (bottom && left)
+        return EdgeBottomLeft;
+    if (bottom && right)
+        return EdgeBottomRight;
+    if (pos.x() < Thickness)
+        return EdgeLeft;
+    if (pos.x() >= w - Thickness)
+        return EdgeRight;
+    if (pos.y() < Thickness)
+        return EdgeTop;
+    if (pos.y() >= h - Thickness)
+        return EdgeBottom;
+    return 0;
 }
 
 void TSizeGrip::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    const int edge = edgeAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || edge == 0) {
         event->ignore();
         return;
     }
-    FDragging = true;
+    FDragEdge = edge;
     FPressGlobal = event->globalPosition().toPoint();
     FStart = window()->geometry();
 }
 
 void TSizeGrip::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!FDragging)
+    if (FDragEdge == 0) {
+        if (const Qt::CursorShape shape = cursorOf(edgeAt(event->position().toPoint())); shape != cursor().shape())
+            setCursor(shape);
         return;
+    }
     if (FHandler)
-        FHandler(FEdge, FStart, event->globalPosition().toPoint() - FPressGlobal);
+        FHandler(FDragEdge, FStart, event->globalPosition().toPoint() - FPressGlobal);
 }
 
 void TSizeGrip::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        FDragging = false;
+        FDragEdge = 0;
 }

@@ -299,21 +299,55 @@ TEST_F(NoteFormTest, ResizingThroughAGripSnapsAndKeepsTheMinimum)
     note->setGeometry(0, 0, 600, 400);
     note->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
-    TSizeGrip *right = nullptr;
-    for (TSizeGrip *g : note->findChildren<TSizeGrip *>())
-        if (g->edge() == EdgeRight)
-            right = g;
-    ASSERT_NE(right, nullptr);
-    EXPECT_EQ(right->geometry().right(), 599);
-    EXPECT_EQ(right->cursor().shape(), Qt::SizeHorCursor);
-    // Drag the right edge from 600 by -1 (599 -> 600... snapped) and by -500.
-    QTest::mousePress(right, Qt::LeftButton, {}, QPoint(2, 100));
-    QTest::mouseMove(right, QPoint(2 - 3, 100));
+    auto *grip = note->findChild<TSizeGrip *>();
+    ASSERT_NE(grip, nullptr);
+    // Drag the right edge from 600 by -3 (snapped back) and by -501.
+    QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(598, 100));
+    QTest::mouseMove(grip, QPoint(598 - 3, 100));
     EXPECT_EQ(note->width(), 600); // 597 rounds back up to 600
-    QTest::mouseMove(right, QPoint(2 - 501, 100));
+    QTest::mouseMove(grip, QPoint(598 - 501, 100));
     EXPECT_EQ(note->width(), MinNoteWidth + 4); // 99 is below the minimum: the next grid line, 104
-    QTest::mouseRelease(right, Qt::LeftButton, {}, QPoint(2 - 501, 100));
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(598 - 501, 100));
     EXPECT_EQ(note->height(), 400);
+}
+
+TEST_F(NoteFormTest, EdgesAreFourPixelStripsAndEightPixelCornersWithTheirCursors)
+{
+    note->setGeometry(0, 0, 600, 400);
+    note->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
+    auto *grip = note->findChild<TSizeGrip *>();
+    ASSERT_NE(grip, nullptr);
+    struct Point
+    {
+        QPoint at;
+        int edge;
+        Qt::CursorShape cursor;
+    };
+    const Point points[] = {
+        {{0, 200}, EdgeLeft, Qt::SizeHorCursor},          {{3, 200}, EdgeLeft, Qt::SizeHorCursor},
+        {{599, 200}, EdgeRight, Qt::SizeHorCursor},       {{300, 0}, EdgeTop, Qt::SizeVerCursor},
+        {{300, 396}, EdgeBottom, Qt::SizeVerCursor},      {{7, 7}, EdgeTopLeft, Qt::SizeFDiagCursor},
+        {{592, 0}, EdgeTopRight, Qt::SizeBDiagCursor},    {{0, 399}, EdgeBottomLeft, Qt::SizeBDiagCursor},
+        {{599, 392}, EdgeBottomRight, Qt::SizeFDiagCursor},
+    };
+    for (const Point &p : points) {
+        SCOPED_TRACE(testing::Message() << p.at.x() << "," << p.at.y());
+        EXPECT_EQ(note->childAt(p.at), grip);
+        EXPECT_EQ(grip->edgeAt(p.at), p.edge);
+        QTest::mouseMove(grip, p.at);
+        EXPECT_EQ(grip->cursor().shape(), p.cursor);
+    }
+    // Just inside the strips the window's own controls get the mouse.
+    for (const QPoint inside : {QPoint(4, 200), QPoint(300, 4), QPoint(595, 200), QPoint(300, 395), QPoint(8, 8)}) {
+        SCOPED_TRACE(testing::Message() << inside.x() << "," << inside.y());
+        EXPECT_NE(note->childAt(inside), grip);
+        EXPECT_EQ(grip->edgeAt(inside), 0);
+    }
+    // After a resize the edges follow.
+    note->resize(304, 200);
+    EXPECT_EQ(note->childAt(QPoint(303, 100)), grip);
+    EXPECT_EQ(grip->edgeAt(QPoint(303, 100)), EdgeRight);
 }
 
 TEST_F(NoteFormTest, RightClickOnTextOrTableOpensTheMenu)
