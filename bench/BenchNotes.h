@@ -2,12 +2,12 @@
 
 // The notes and process figures shared by the start-up benchmarks.
 #include "harness/Process.h"
+#include "harness/VelnorFolder.h"
 #include "harness/XSession.h"
 
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <sstream>
 #include <string>
 
@@ -27,17 +27,6 @@ inline NotePlace placeOf(int i)
             size[0], size[1]};
 }
 
-// An alarm three to five weeks ahead, as the notes file writes it.
-inline std::string dateWeeksAhead(int note)
-{
-    std::time_t when = std::time(nullptr) + (21 + note % 14) * 24 * 3600;
-    std::tm local{};
-    ::localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d.%m.%Y 09:%M:00", &local);
-    return text;
-}
-
 // One line of the notes file as the program writes it (ASCII only, so the
 // code page does not matter). kind: 0 text, 1 table, 2 picture.
 inline std::string noteLine(int i, int kind, const std::string &memoColor, const std::string &picture)
@@ -52,7 +41,7 @@ inline std::string noteLine(int i, int kind, const std::string &memoColor, const
         line << "8349,1,1,";
     const std::string image = kind == 2 ? picture : std::string();
     line << "\tIMAGE=" << image << "\tCHECK=" << (i % 5 == 0 ? "TRUE" : "FALSE") << "\tTARGETTIMER=TRUE,"
-         << dateWeeksAhead(i) << "\tIMAGETIMER=FALSE," << image << "|5\tX=" << p.x << "\tY=" << p.y
+         << e2e::dateWeeksAhead(i) << "\tIMAGETIMER=FALSE," << image << "|5\tX=" << p.x << "\tY=" << p.y
          << "\tWIDTH=" << p.width << "\tHEIGHT=" << p.height << "\r\n";
     return line.str();
 }

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <ctime>
 #include <random>
 
 namespace {
@@ -150,16 +149,6 @@ TEST_F(DamagedNotesFile, ALongLineOpensAndComesBackUnchanged)
 }
 
 using test::DescriptorLimit;
-
-std::string dateWeeksAhead(int note)
-{
-    std::time_t when = std::time(nullptr) + (21 + note % 14) * 24 * 3600;
-    std::tm local {};
-    ::localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d.%m.%Y 09:%M:00", &local);
-    return text;
-}
 
 TEST_F(DamagedNotesFile, HundredsOfAlarmsLoadUnderALowLimitOfOpenFiles)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 namespace e2e {
 
@@ -57,6 +58,16 @@ int peakOfS16(const std::string &raw)
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
     return peak;
+}
+
+std::string dateWeeksAhead(int note)
+{
+    std::time_t when = std::time(nullptr) + (21 + note % 14) * 24 * 3600;
+    std::tm local {};
+    ::localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d.%m.%Y 09:%M:00", &local);
+    return text;
 }
 
 } // namespace e2e

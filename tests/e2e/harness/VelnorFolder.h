@@ -40,4 +40,8 @@ private:
 // The largest magnitude among 16-bit little-endian samples.
 int peakOfS16(const std::string &raw);
 
+// An alarm three to five weeks ahead, by note number, as the notes file
+// writes dates: "dd.mm.yyyy 09:mm:00".
+std::string dateWeeksAhead(int note);
+
 } // namespace e2e
