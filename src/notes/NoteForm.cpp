@@ -82,7 +82,6 @@ constexpr int kIconSize = 20;
 TNoteForm::TNoteForm(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , FMemoColor(clWindow)
-    , FMemoText(QStringLiteral("Text"))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Name"));
@@ -129,7 +128,7 @@ TNoteForm::TNoteForm(QWidget *parent)
     // Each view is a page of its own.
     textView = new TMemoView;
     textView->setObjectName(QStringLiteral("textView"));
-    textView->setText(FMemoText);
+    textView->setText(QStringLiteral("Text"));
     textView->setAttribute(Qt::WA_TransparentForMouseEvents);
     textView->setFont(windowFont());
     SetMemoColor(clWindow);
@@ -299,12 +298,12 @@ void TNoteForm::SetView(int index)
 
 QString TNoteForm::MemoText() const
 {
-    return FMemoText;
+    // The view keeps the text as given, with LF line breaks.
+    return CrLfLineBreaks(textView->text());
 }
 
 void TNoteForm::SetMemoText(const QString &text)
 {
-    FMemoText = CrLfLineBreaks(LfLineBreaks(text));
     textView->setText(LfLineBreaks(text));
 }
 

@@ -132,7 +132,6 @@ private:
 
     TDateTime FDateTime = 0;
     TColor FMemoColor;
-    QString FMemoText;
     std::unique_ptr<TSlideShow> FSlideShow;
     TSizeGrip *FGrip;
     std::optional<QPoint> FFrameOffset;
