@@ -13,6 +13,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/StringGrid.h"
+#include "platform/text/DateTime.h"
 #include "store/Table.h"
 #include "store/Utils.h"
 
@@ -74,11 +75,13 @@ void TMainForm::addNote()
     TNoteForm *note = addNoteWindow();
     // Also when the fields reported an error: the note exists and is shown.
     const auto finish = qScopeGuard([this, note] {
+        takeFromWindow(note);
         note->raise();
         note->activateWindow();
         // The window system activates the new note in its own time, which copies
         // it into the fields again; the editor works on it from now on.
         SetNoteForm(note);
+        FFieldsFilled = fieldsState();
         scheduleSave();
     });
     WriteFieldsTo(*note, true);
@@ -88,7 +91,11 @@ void TMainForm::applyToNote()
 {
     if (!FNoteForm)
         return;
-    const auto finish = qScopeGuard([this] { scheduleSave(); });
+    const auto finish = qScopeGuard([this, note = FNoteForm] {
+        takeFromWindow(note);
+        FFieldsFilled = fieldsState();
+        scheduleSave();
+    });
     WriteFieldsTo(*FNoteForm, false);
 }
 
@@ -114,6 +121,7 @@ void TMainForm::removeNote()
     timerCheck->setChecked(false);
     slideShowCheck->setChecked(false);
     FNoteForm = nullptr;
+    FFieldsFilled = fieldsState();
     scheduleSave();
 }
 
@@ -192,4 +200,20 @@ void TMainForm::setToday()
 void TMainForm::setNow()
 {
     timeEdit->setTime(timeOf(Now()));
+}
+
+QString TMainForm::fieldsState() const
+{
+    QStringList parts;
+    parts << nameEdit->text() << QString::number(colorBox->HasSelection()) << colorToHex(colorBox->Selected())
+          << colorToHex(FMemoColor) << memoText() << TableToText(*tableEdit) << QString::number(markCheck->isChecked())
+          << QString::number(timerCheck->isChecked()) << QString::number(pickedDateTime(), 'g', 17)
+          << picturePathEdit->text() << QString::number(slideInterval->Value())
+          << QString::number(slideShowCheck->isChecked()) << QString::number(pages->ActivePageIndex());
+    return parts.join(QChar(0));
+}
+
+void TMainForm::FieldsFilled()
+{
+    FFieldsFilled = fieldsState();
 }

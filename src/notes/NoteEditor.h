@@ -32,6 +32,9 @@ public:
     virtual void SetImageInterval(int seconds) = 0;             // slideInterval
     virtual void SetPageIndex(int index) = 0;                   // pages
 
+    // A note has copied itself into the fields: they hold no input of the user's now.
+    virtual void FieldsFilled() {}
+
     virtual TNoteForm *NoteForm() const = 0;
     virtual void SetNoteForm(TNoteForm *note) = 0;
     virtual int MainWidth() const = 0;

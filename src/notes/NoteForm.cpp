@@ -340,6 +340,7 @@ void TNoteForm::Change()
     editor->SetImagePath(ImageFilePath());
     editor->SetImageInterval(ImageInterval());
     editor->SetPageIndex(View());
+    editor->FieldsFilled();
 }
 
 void TNoteForm::selectInEditor()
