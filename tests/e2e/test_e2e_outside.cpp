@@ -8,7 +8,8 @@
 #include <fstream>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using namespace e2e;
 namespace fs = std::filesystem;
@@ -70,7 +71,8 @@ TEST_F(OutsideChange, AnotherMachinesEditAndAMoveHereBothLand)
     EXPECT_TRUE(waitUntil([&] { return readFile(folder().notesFile()) == both; }, 30s, 200ms))
         << readFile(folder().notesFile());
     const WindowId other = waitForWindowNamed(velnor.pid(), "zwei");
-    EXPECT_TRUE(waitUntil([&] { return x().geometry(other).has_value() && x().geometry(other)->x == 700; }, 10s, 100ms));
+    EXPECT_TRUE(
+        waitUntil([&] { return x().geometry(other).has_value() && x().geometry(other)->x == 700; }, 10s, 100ms));
     velnor.signal(SIGTERM);
     EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
     EXPECT_EQ(readFile(folder().notesFile()), both);
@@ -164,7 +166,7 @@ TEST_F(OutsideChange, AKilledSavesTemporaryFileIsGoneAfterTheNextStart)
     const fs::path leftover = folder().dir() / ".Notes.nts.velnor-Ab12Cd";
     // The user's own hidden files, some with six letters after the name.
     const std::vector<fs::path> foreign = {folder().dir() / ".Notes.nts.keep-this-one",
-                                           folder().dir() / ".Notes.nts.backup", folder().dir() / ".Notes.nts.Ab12Cd"};
+        folder().dir() / ".Notes.nts.backup", folder().dir() / ".Notes.nts.Ab12Cd"};
     writeFile(leftover, "NAME=halb");
     // Older than any save that could still be running.
     fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::minutes(5));
