@@ -4,16 +4,18 @@
 
 #include "controls/FolderDialogEx.h"
 #include "controls/UpDownEdit.h"
+#include "editor/RemovedNotesDialog.h"
 #include "notes/NoteForm.h"
 #include "notes/PictureFolder.h"
 #include "platform/pictures/Image.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ErrorReport.h"
+#include "platform/text/DateTime.h"
 #include "platform/widgets/ColorBox.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/StringGrid.h"
-#include "platform/text/DateTime.h"
+#include "store/NotesBin.h"
 #include "store/Table.h"
 #include "store/Utils.h"
 
@@ -103,6 +105,10 @@ void TMainForm::removeNote()
 {
     if (!FNoteForm)
         return;
+    // Into the bin first: a note that cannot be kept there stays where it is.
+    takeFromWindow(FNoteForm);
+    if (const auto record = FRecordOf.find(FNoteForm); record != FRecordOf.end())
+        TNotesBin(binFileFor(FNotesFile)).add(FDocument.find(record->second)->line, QDateTime::currentDateTime());
     removeNoteWindow(FNoteForm);
     nameEdit->clear();
     colorBox->SetSelected(clNone);
@@ -216,4 +222,31 @@ QString TMainForm::fieldsState() const
 void TMainForm::FieldsFilled()
 {
     FFieldsFilled = fieldsState();
+}
+
+void TMainForm::ShowRemovedNotes()
+{
+    if (!FRemovedNotes) {
+        FRemovedNotes = new TRemovedNotesDialog(
+            binFileFor(FNotesFile), historyFolderFor(FNotesFile), [this](const QString &line) { restoreNote(line); });
+        FRemovedNotes->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        FRemovedNotes->refresh();
+    }
+    FRemovedNotes->show();
+    FRemovedNotes->raise();
+    FRemovedNotes->activateWindow();
+}
+
+TRemovedNotesDialog *TMainForm::removedNotesDialog() const
+{
+    return FRemovedNotes;
+}
+
+void TMainForm::restoreNote(const QString &noteLine)
+{
+    const TNotesDocument::RecordId id = FDocument.append(noteLine);
+    scheduleSave();
+    TNoteForm *note = showRecord(id, noteLine);
+    note->raise();
 }

@@ -31,6 +31,7 @@ class TGraphicButton;
 class TImage;
 class TNoteForm;
 class TPageControl;
+class TRemovedNotesDialog;
 class TPanel;
 class TStringGrid;
 class TStringList;
@@ -93,6 +94,11 @@ public:
     int MainWidth() const override { return FMainWidth; }
     int MainHeight() const override { return FMainHeight; }
     void ShowEditor(const QRect &bounds) override;
+    void ShowRemovedNotes() override;
+    // The dialog of "Entfernte Notizen…" while it is open.
+    TRemovedNotesDialog *removedNotesDialog() const;
+    // Brings a note back as a new note, from its line as the notes file had it.
+    void restoreNote(const QString &noteLine);
 
     // The controls.
     TPanel *titleBar;
@@ -292,6 +298,7 @@ private:
     bool FLooked = false;
     int FCutLooks = 0;
     bool FOutsideWaiting = false;
+    QPointer<TRemovedNotesDialog> FRemovedNotes;
     // The editor's fields as a note last filled them.
     QString FFieldsFilled;
     bool FDestroying = false;

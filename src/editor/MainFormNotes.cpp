@@ -313,6 +313,8 @@ void TMainForm::saveNotes()
     FDocument.markSaved();
     FRestoreFile = false;
     Q_EMIT notesWritten();
+    if (const QString failed = FStore.takeHistoryError(); !failed.isEmpty())
+        tell(historyNotKeptMessage(failed));
 }
 
 void TMainForm::takeAtSessionEnd()

@@ -64,3 +64,11 @@ QString asideNotesTakenBackMessage(const QString &fileName, const QString &aside
         text += QStringLiteral("\r\n\r\nDie Datei selbst liegt jetzt unter „%1“.").arg(movedTo);
     return text;
 }
+
+QString historyNotKeptMessage(const QString &reason)
+{
+    return QStringLiteral("Der Stand der Notizen von heute konnte nicht im Verlauf aufbewahrt werden:\r\n%1\r\n\r\n"
+                          "Die Notizen selbst sind gespeichert. Diese Meldung erscheint bis zum nächsten Start nicht "
+                          "wieder.")
+        .arg(reason);
+}

@@ -19,3 +19,5 @@ QString bothChangedMessage(const QStringList &names);
 QString asideNotesShownMessage(const QString &fileName, const QString &aside);
 // Notes.nts is readable again: the notes saved aside joined it.
 QString asideNotesTakenBackMessage(const QString &fileName, const QString &aside, const QString &movedTo);
+// The day's copy of the notes file could not be kept; the notes were saved.
+QString historyNotKeptMessage(const QString &reason);

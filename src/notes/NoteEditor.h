@@ -37,6 +37,8 @@ public:
 
     virtual TNoteForm *NoteForm() const = 0;
     virtual void SetNoteForm(TNoteForm *note) = 0;
+    // "Entfernte Notizen…": the removed notes and the history, to bring notes back.
+    virtual void ShowRemovedNotes() {}
     virtual int MainWidth() const = 0;
     virtual int MainHeight() const = 0;
     // Gives the editor the rectangle and shows it.

@@ -2,6 +2,7 @@
 
 #include "platform/text/Exceptions.h"
 #include "platform/text/StringList.h"
+#include "store/NotesBin.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+
+#include <utility>
 
 namespace
 {
@@ -157,6 +160,15 @@ void TNotesStore::write(const QString &target, const QByteArray &bytes)
         }
         FBackupDone = true;
     }
+    if (toNotesFile) {
+        try {
+            TNotesHistory(historyFolderFor(FNotesFile)).keepDay(FNotesFile, QDate::currentDate());
+        } catch (const Exception &error) {
+            if (!FHistoryFailed)
+                FHistoryError = error.message();
+            FHistoryFailed = true;
+        }
+    }
     writeFileAtomically(target, bytes);
     if (!toNotesFile)
         return;
@@ -169,6 +181,11 @@ void TNotesStore::write(const QString &target, const QByteArray &bytes)
         // Without it the next start takes the file as the base: merges still
         // work, only an edit racing with this one may look like a revert.
     }
+}
+
+QString TNotesStore::takeHistoryError()
+{
+    return std::exchange(FHistoryError, QString());
 }
 
 QString TNotesStore::keepOutsideVersion(const QByteArray &bytes) const

@@ -53,6 +53,9 @@ public:
     // the start in Notes.nts.bak, once per run. Raises EFCreateError.
     void write(const QString &target, const QByteArray &bytes);
     const QByteArray &lastWritten() const { return FLastWritten; }
+    // The first save of a day keeps the file as it was in the history. A
+    // failure there never stops the save; its message is given once a run.
+    QString takeHistoryError();
     bool writtenThisRun() const { return FWrittenThisRun; }
 
     // Keeps a whole outside version beside the notes file as
@@ -88,6 +91,8 @@ private:
     QByteArray FBaseBytes;
     QStringList FBaseLines;
     std::optional<QByteArray> FPersistedBase;
+    bool FHistoryFailed = false;
+    QString FHistoryError;
 };
 
 // The lines of a notes file's bytes, each NUL read as a blank; the numbers
