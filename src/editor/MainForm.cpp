@@ -7,6 +7,7 @@
 #include "notes/IconImage.h"
 #include "notes/NoteForm.h"
 #include "platform/pictures/Image.h"
+#include "platform/pictures/PictureLoader.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DesktopNotifier.h"
 #include "platform/system/ErrorReport.h"
@@ -119,11 +120,12 @@ const QString TMainForm::quitOrShowNotesQuestion = QStringLiteral(
     "Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Notizen anzeigen"
     "\r\n\r\nABBRUCH - Vorgang abbrechen");
 
-TMainForm::TMainForm(const QString &notesFile, QWidget *parent)
+TMainForm::TMainForm(const QString &notesFile, QWidget *parent, Start start)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , FNotesFile(notesFile)
     , FMemoColor(clWindow)
     , FStore(notesFile)
+    , FStart(start)
 {
     setWindowTitle(QStringLiteral("Velnor"));
     setFont(windowFont());
@@ -136,6 +138,9 @@ TMainForm::TMainForm(const QString &notesFile, QWidget *parent)
 
     FSaveTimer.setSingleShot(true);
     FSaveTimer.setInterval(kSaveDelayMs);
+    FBuildTimer.setSingleShot(true);
+    FBuildTimer.setInterval(0);
+    connect(&FBuildTimer, &QTimer::timeout, this, [this] { buildNextSlice(); });
     connect(&FSaveTimer, &QTimer::timeout, this, [this] { autoSave(); });
 
     setNoteEditor(this);
@@ -371,14 +376,10 @@ void TMainForm::startUp()
     } catch (const std::exception &error) {
         reportException(error);
     }
-    if (FReadFailed) {
+    if (FReadFailed)
         readAsideNotes();
-    } else {
-        runGuarded([this] {
-            takeBackAsideNotes();
-            mergeSyncConflicts();
-        });
-    }
+    if (!buildingWindows())
+        afterWindowsBuilt();
     if (const QString notice = FStore.takeStartNotice(); !notice.isEmpty())
         showWarning(notice);
     FFieldsFilled = fieldsState();

@@ -6,12 +6,14 @@
 #include "store/NotesStore.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,6 +33,7 @@ class TGraphicButton;
 class TImage;
 class TNoteForm;
 class TPageControl;
+class TPictureSharing;
 class TRemovedNotesDialog;
 class TPanel;
 class TStringGrid;
@@ -44,8 +47,13 @@ class TMainForm : public QWidget, public TNoteEditor
 {
     Q_OBJECT
 public:
+    // How the note windows are built at the start: all of them before the
+    // constructor returns, or the first at once and the rest a few at a
+    // time, the event loop running between, so the notes already there
+    // paint and answer while later ones are still being read.
+    enum class Start { AllAtOnce, InSlices };
     // notesFile: where the notes are kept.
-    explicit TMainForm(const QString &notesFile, QWidget *parent = nullptr);
+    explicit TMainForm(const QString &notesFile, QWidget *parent = nullptr, Start start = Start::AllAtOnce);
     ~TMainForm() override;
 
     // Shows the editor as the message loop starts: centred at full size,
@@ -68,6 +76,8 @@ public:
     const QString &asideFile() const { return FAsideFile; }
 
     bool outOfSight() const { return FOutOfSight; }
+    // Note windows of the start are still to come.
+    bool buildingWindows() const { return !FUnbuilt.empty(); }
     const std::vector<std::unique_ptr<TNoteForm>> &NoteForms() const { return FNoteForms; }
     const QString &notesFile() const { return FNotesFile; }
 
@@ -198,6 +208,8 @@ public:
 
 Q_SIGNALS:
     void notesWritten();
+    // Every note window of the start is there.
+    void windowsBuilt();
     // A note window was added or removed.
     void noteCountChanged();
 
@@ -211,6 +223,11 @@ private:
     // Activates the editor with the keyboard focus in "Name:".
     void takeKeyboard();
     void ReadNotes(const QStringList &lines);
+    // Builds windows for the records still without one, until `deadline`.
+    void buildWindows(const QDeadlineTimer &deadline);
+    void buildNextSlice();
+    // What waits for all windows: sync tools' copies, notes saved aside, outside changes.
+    void afterWindowsBuilt();
     void WriteNotes(QStringList &lines);
     void showWarning(const QString &text);
     void divertSaves();
@@ -281,6 +298,12 @@ private:
     std::unordered_set<TNoteForm *> FReported;
     // Windows are being set from their records.
     bool FApplying = false;
+    Start FStart;
+    // The records of the start still without a window, in file order.
+    std::deque<std::pair<TNotesDocument::RecordId, QString>> FUnbuilt;
+    QTimer FBuildTimer;
+    // Pictures shown by several notes are decoded once while the windows are built.
+    std::unique_ptr<TPictureSharing> FSharing;
     // The file could not be read: it is never overwritten.
     bool FReadFailed = false;
     // Then the notes of the run are saved beside it, under this name.

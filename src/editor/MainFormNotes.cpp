@@ -7,6 +7,7 @@
 #include "platform/pictures/PictureLoader.h"
 #include "platform/system/ErrorReport.h"
 #include "platform/system/TerminationSignals.h"
+#include "platform/system/WindowTraits.h"
 #include "platform/text/Exceptions.h"
 #include "platform/text/StringList.h"
 #include "platform/widgets/MessageBox.h"
@@ -32,6 +33,8 @@ constexpr int kSettleMs = 400;
 constexpr int kCutLooks = 10;
 // While a dialog is open or the editor holds input, the change waits.
 constexpr int kWaitingRetryMs = 1000;
+// How long the start builds windows before the event loop runs again.
+constexpr int kSliceMs = 12;
 
 bool endsWithLineEnd(const QString &text)
 {
@@ -42,21 +45,74 @@ bool endsWithLineEnd(const QString &text)
 void TMainForm::ReadNotes(const QStringList &lines)
 {
     FDocument.reset(lines);
-    // Notes that show the same picture file decode it once.
-    const TPictureSharing sharing;
-    for (const auto &record : FDocument.records()) {
+    FUnbuilt.clear();
+    for (const auto &record : FDocument.records())
+        FUnbuilt.emplace_back(record.id, record.line);
+    FSharing = std::make_unique<TPictureSharing>();
+    // In slices, the first note is on the screen before the second is read.
+    buildWindows(FStart == Start::InSlices ? QDeadlineTimer(0) : QDeadlineTimer(QDeadlineTimer::Forever));
+    if (buildingWindows())
+        FBuildTimer.start();
+}
+
+void TMainForm::buildWindows(const QDeadlineTimer &deadline)
+{
+    while (!FUnbuilt.empty()) {
         // The session ends: the records not yet shown are written back as
         // they are, without building thousands of windows first.
-        if (TerminationSignals::arrived())
+        if (TerminationSignals::arrived()) {
+            FUnbuilt.clear();
             return;
-        // A line that fails is reported; it and the lines after it stay
-        // records without windows and are written back as they are.
-        showRecord(record.id, record.line);
+        }
+        const auto [id, line] = FUnbuilt.front();
+        FUnbuilt.pop_front();
+        try {
+            showRecord(id, line);
+        } catch (...) {
+            // A line that fails is reported; it and the lines after it stay
+            // records without windows and are written back as they are.
+            FUnbuilt.clear();
+            throw;
+        }
+        if (deadline.hasExpired())
+            return;
     }
-    // What the windows reported while being set up and shown is no change:
-    // they hold what the file holds, and an idle start wakes for no save.
-    FReported.clear();
-    FSaveTimer.stop();
+}
+
+void TMainForm::buildNextSlice()
+{
+    try {
+        buildWindows(QDeadlineTimer(kSliceMs));
+    } catch (const std::exception &error) {
+        reportException(error);
+        // Not all notes could be read: the editor shows, as after such a start.
+        ShowEditor(centredRect(primaryScreenGeometry(), QSize(FMainWidth, FMainHeight)));
+    }
+    if (buildingWindows())
+        FBuildTimer.start();
+    else
+        afterWindowsBuilt();
+}
+
+void TMainForm::afterWindowsBuilt()
+{
+    FSharing.reset();
+    reorderWindows();
+    if (FStart == Start::AllAtOnce) {
+        // What the windows reported while being set up and shown is no
+        // change: they hold what the file holds, and an idle start wakes
+        // for no save.
+        FReported.clear();
+        if (!FDocument.modified() && !FRestoreFile)
+            FSaveTimer.stop();
+    }
+    if (!FReadFailed) {
+        runGuarded([this] {
+            takeBackAsideNotes();
+            mergeSyncConflicts();
+        });
+    }
+    Q_EMIT windowsBuilt();
 }
 
 void TMainForm::WriteNotes(QStringList &lines)
@@ -84,10 +140,11 @@ TNoteForm *TMainForm::showRecord(TNotesDocument::RecordId id, const QString &lin
     FShownLine[note] = NoteToLine(*note);
     FWindowOf[id] = note;
     FRecordOf[note] = id;
-    watchNote(note);
     FNoteForms.push_back(std::move(window));
     Q_EMIT noteCountChanged();
     note->show();
+    // What showing reports is no change of the user's.
+    watchNote(note);
     return note;
 }
 
@@ -483,7 +540,7 @@ void TMainForm::lookAtNotesFile()
 
 bool TMainForm::mayTakeOutside() const
 {
-    return !dialogOpen() && !holdsUnappliedInput();
+    return !buildingWindows() && !dialogOpen() && !holdsUnappliedInput();
 }
 
 bool TMainForm::holdsUnappliedInput() const
@@ -611,6 +668,7 @@ void TMainForm::shutDown()
 {
     FDestroying = true;
     FSaveTimer.stop();
+    FBuildTimer.stop();
     FSettleTimer.stop();
     // At the end of the session the notes are written already (or the
     // failure reported); unread, the file is never written.

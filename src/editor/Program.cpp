@@ -132,7 +132,8 @@ int runVelnor(int argc, char **argv)
         running->endSession();
         leave();
     });
-    TMainForm editor(notesFile);
+    // The first note shows at once; the rest follow while the first ones already answer.
+    TMainForm editor(notesFile, nullptr, TMainForm::Start::InSlices);
     running = &editor;
     const SessionEnd sessionEnd(app, editor, leave);
     if (endRequested) {

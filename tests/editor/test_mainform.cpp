@@ -6,6 +6,7 @@
 
 #include "controls/GraphicButton.h"
 #include "controls/UpDownEdit.h"
+#include "notes/IconImage.h"
 #include "platform/system/ExecutablePath.h"
 #include "platform/system/RunValue.h"
 #include "platform/widgets/ColorBox.h"
@@ -15,22 +16,27 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 
-
-namespace {
+namespace
+{
 
 using test::EditorTest;
 
-QString q(const char *s) { return QString::fromUtf8(s); }
+QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 const QByteArray kTwoNotes = "NAME=Einkauf\tCOLOR=00F0CAA6\tMEMOCOLOR=FF000005\tVIEW=0\tTEXT=Milch\bBrot\t"
                              "TABLE=8349,1,1,\tIMAGE=\tCHECK=FALSE\tTARGETTIMER=FALSE,24.12.2018 18:30:00\t"
@@ -64,8 +70,7 @@ TEST_F(EditorTest, LayoutAsDesigned)
     EXPECT_EQ(f.cellEdit->geometry(), QRect(200, 4, 169, 24));
     EXPECT_EQ(f.picturePathEdit->geometry(), QRect(83, 4, 146, 24));
     EXPECT_EQ(f.chooseFileButton->geometry(), QRect(266, 4, 27, 24));
-    const struct
-    {
+    const struct {
         QPushButton *button;
         const char *text;
         int y;
@@ -142,8 +147,7 @@ TEST_F(EditorTest, StartWithNotesReadsThemAndMovesOutOfSight)
 
 TEST_F(EditorTest, CloseQuestionWithoutNotes)
 {
-    const struct
-    {
+    const struct {
         MsgResult answer;
         bool closes;
     } cases[] = {{MsgResult::No, false}, {MsgResult::Yes, true}};
@@ -153,8 +157,9 @@ TEST_F(EditorTest, CloseQuestionWithoutNotes)
         answers.push(c.answer);
         EXPECT_EQ(f.mayQuit(), c.closes);
         ASSERT_EQ(answers.asked().size(), 1);
-        EXPECT_EQ(answers.asked()[0].text, q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden"
-                                             "\r\n\r\nNEIN - Vorgang abbrechen"));
+        EXPECT_EQ(answers.asked()[0].text,
+            q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden"
+              "\r\n\r\nNEIN - Vorgang abbrechen"));
         EXPECT_EQ(answers.asked()[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(answers.asked()[0].caption, q("Velnor 1.0"));
         close();
@@ -164,8 +169,7 @@ TEST_F(EditorTest, CloseQuestionWithoutNotes)
 TEST_F(EditorTest, CloseQuestionWithNotes)
 {
     writeNotes(kTwoNotes);
-    const struct
-    {
+    const struct {
         MsgResult answer;
         bool closes;
         bool visibleAfter;
@@ -178,8 +182,8 @@ TEST_F(EditorTest, CloseQuestionWithNotes)
         EXPECT_EQ(f.mayQuit(), c.closes);
         ASSERT_EQ(answers.asked().size(), 1);
         EXPECT_EQ(answers.asked()[0].text,
-                  q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Notizen "
-                    "anzeigen\r\n\r\nABBRUCH - Vorgang abbrechen"));
+            q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Notizen "
+              "anzeigen\r\n\r\nABBRUCH - Vorgang abbrechen"));
         EXPECT_EQ(answers.asked()[0].buttons, MsgButtons::YesNoCancel);
         EXPECT_EQ(f.isVisible(), c.visibleAfter);
         close();
@@ -237,7 +241,7 @@ TEST_F(EditorTest, ReadingErrorKeepsUnreadLinesAndShowsEditor)
                             "NAME=drei\r\n";
     writeNotes(file);
     TMainForm &f = open();
-    ASSERT_EQ(answers.texts(), QStringList{q("'zehn' ist kein gültiger Integerwert.")});
+    ASSERT_EQ(answers.texts(), QStringList {q("'zehn' ist kein gültiger Integerwert.")});
     ASSERT_EQ(f.NoteForms().size(), 1u);
     EXPECT_FALSE(f.outOfSight());
     // A note added during the run comes after the kept lines.
@@ -269,8 +273,8 @@ TEST_F(EditorTest, UnreadableFileIsNeverOverwritten)
     // No attempt to write over it: no error of its own (only where the new
     // note went instead), and its content stays.
     ASSERT_EQ(answers.asked().size(), 2);
-    EXPECT_TRUE(answers.texts().at(1).startsWith(q("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden")
-                                                      .arg(notesFile())));
+    EXPECT_TRUE(answers.texts().at(1).startsWith(
+        q("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden").arg(notesFile())));
     EXPECT_EQ(dir.read(q("Notes.nts/inhalt")), QByteArray("bleibt"));
 }
 
@@ -283,6 +287,50 @@ TEST_F(EditorTest, ReadingTheNotesWaitsForNoSaveAndAMovedNoteDoes)
     EXPECT_FALSE(f.savePending());
     note(1)->move(500, 90);
     EXPECT_TRUE(f.savePending());
+}
+
+TEST_F(EditorTest, InSlicesTheFirstNoteAnswersWhileTheOthersAreStillBeingRead)
+{
+    QByteArray notes;
+    for (int i = 0; i < 400; ++i)
+        notes += "NAME=n" + QByteArray::number(i) + "\tTEXT=Text\tX=" + QByteArray::number(i % 40 * 20)
+            + "\tY=" + QByteArray::number(i / 40 * 30) + "\tWIDTH=200\tHEIGHT=120\r\n";
+    writeNotes(notes);
+    editor = std::make_unique<TMainForm>(notesFile(), nullptr, TMainForm::Start::InSlices);
+    TMainForm &f = *editor;
+    // The first note is there before the second is read.
+    ASSERT_EQ(f.NoteForms().size(), 1u);
+    EXPECT_TRUE(f.buildingWindows());
+    EXPECT_TRUE(f.outOfSight());
+    QSignalSpy built(&f, &TMainForm::windowsBuilt);
+    // The event loop runs between slices: the first note is clicked while
+    // later ones are still to come.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.NoteForms().size() > 1; }, 5000));
+    ASSERT_TRUE(f.buildingWindows());
+    QTest::mouseClick(note(0)->markIcon, Qt::LeftButton);
+    EXPECT_TRUE(note(0)->GetCheck());
+    EXPECT_LT(f.NoteForms().size(), 400u);
+    ASSERT_TRUE(built.wait(30000));
+    ASSERT_EQ(f.NoteForms().size(), 400u);
+    for (std::size_t i = 0; i < 400; ++i)
+        ASSERT_EQ(note(i)->Caption(), q("n%1").arg(i));
+    close();
+    const QByteArray written = readNotes();
+    EXPECT_TRUE(written.startsWith("NAME=n0\tTEXT=Text\tX=0\tY=0\tWIDTH=200\tHEIGHT=120\tCHECK=TRUE\r\n"))
+        << written.left(200).constData();
+    EXPECT_EQ(written.mid(written.indexOf("\r\n") + 2), notes.mid(notes.indexOf("\r\n") + 2));
+}
+
+TEST_F(EditorTest, InSlicesAnUntouchedStartWritesNothing)
+{
+    writeNotes(kTwoNotes);
+    editor = std::make_unique<TMainForm>(notesFile(), nullptr, TMainForm::Start::InSlices);
+    QSignalSpy built(editor.get(), &TMainForm::windowsBuilt);
+    ASSERT_TRUE(built.wait(5000));
+    EXPECT_EQ(editor->NoteForms().size(), 2u);
+    close();
+    EXPECT_EQ(readNotes(), kTwoNotes);
+    EXPECT_FALSE(QFileInfo::exists(notesFile() + q(".bak")));
 }
 
 TEST_F(EditorTest, DelayedSaveKeepsBackupOfTheFileAsRead)
@@ -303,8 +351,7 @@ TEST_F(EditorTest, DelayedSaveKeepsBackupOfTheFileAsRead)
 TEST_F(EditorTest, AutostartTick)
 {
     const QString exe = executablePath();
-    const struct
-    {
+    const struct {
         const char *name;
         QString registered;
         bool ticked;
