@@ -28,15 +28,12 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
-namespace
-{
+
+namespace {
 
 using test::EditorTest;
 
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+QString q(const char *s) { return QString::fromUtf8(s); }
 
 const QByteArray kTwoNotes = "NAME=Einkauf\tCOLOR=00F0CAA6\tMEMOCOLOR=FF000005\tVIEW=0\tTEXT=Milch\bBrot\t"
                              "TABLE=8349,1,1,\tIMAGE=\tCHECK=FALSE\tTARGETTIMER=FALSE,24.12.2018 18:30:00\t"
@@ -70,7 +67,8 @@ TEST_F(EditorTest, LayoutAsDesigned)
     EXPECT_EQ(f.cellEdit->geometry(), QRect(200, 4, 169, 24));
     EXPECT_EQ(f.picturePathEdit->geometry(), QRect(83, 4, 146, 24));
     EXPECT_EQ(f.chooseFileButton->geometry(), QRect(266, 4, 27, 24));
-    const struct {
+    const struct
+    {
         QPushButton *button;
         const char *text;
         int y;
@@ -147,7 +145,8 @@ TEST_F(EditorTest, StartWithNotesReadsThemAndMovesOutOfSight)
 
 TEST_F(EditorTest, CloseQuestionWithoutNotes)
 {
-    const struct {
+    const struct
+    {
         MsgResult answer;
         bool closes;
     } cases[] = {{MsgResult::No, false}, {MsgResult::Yes, true}};
@@ -157,9 +156,8 @@ TEST_F(EditorTest, CloseQuestionWithoutNotes)
         answers.push(c.answer);
         EXPECT_EQ(f.mayQuit(), c.closes);
         ASSERT_EQ(answers.asked().size(), 1);
-        EXPECT_EQ(answers.asked()[0].text,
-            q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden"
-              "\r\n\r\nNEIN - Vorgang abbrechen"));
+        EXPECT_EQ(answers.asked()[0].text, q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden"
+                                             "\r\n\r\nNEIN - Vorgang abbrechen"));
         EXPECT_EQ(answers.asked()[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(answers.asked()[0].caption, q("Velnor 1.0"));
         close();
@@ -169,7 +167,8 @@ TEST_F(EditorTest, CloseQuestionWithoutNotes)
 TEST_F(EditorTest, CloseQuestionWithNotes)
 {
     writeNotes(kTwoNotes);
-    const struct {
+    const struct
+    {
         MsgResult answer;
         bool closes;
         bool visibleAfter;
@@ -182,8 +181,8 @@ TEST_F(EditorTest, CloseQuestionWithNotes)
         EXPECT_EQ(f.mayQuit(), c.closes);
         ASSERT_EQ(answers.asked().size(), 1);
         EXPECT_EQ(answers.asked()[0].text,
-            q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Notizen "
-              "anzeigen\r\n\r\nABBRUCH - Vorgang abbrechen"));
+                  q("Möchten Sie das Programm wirklich beenden?\r\n\r\nJA - Notizen beenden\r\n\r\nNEIN - Notizen "
+                    "anzeigen\r\n\r\nABBRUCH - Vorgang abbrechen"));
         EXPECT_EQ(answers.asked()[0].buttons, MsgButtons::YesNoCancel);
         EXPECT_EQ(f.isVisible(), c.visibleAfter);
         close();
@@ -241,7 +240,7 @@ TEST_F(EditorTest, ReadingErrorKeepsUnreadLinesAndShowsEditor)
                             "NAME=drei\r\n";
     writeNotes(file);
     TMainForm &f = open();
-    ASSERT_EQ(answers.texts(), QStringList {q("'zehn' ist kein gültiger Integerwert.")});
+    ASSERT_EQ(answers.texts(), QStringList{q("'zehn' ist kein gültiger Integerwert.")});
     ASSERT_EQ(f.NoteForms().size(), 1u);
     EXPECT_FALSE(f.outOfSight());
     // A note added during the run comes after the kept lines.
@@ -273,8 +272,8 @@ TEST_F(EditorTest, UnreadableFileIsNeverOverwritten)
     // No attempt to write over it: no error of its own (only where the new
     // note went instead), and its content stays.
     ASSERT_EQ(answers.asked().size(), 2);
-    EXPECT_TRUE(answers.texts().at(1).startsWith(
-        q("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden").arg(notesFile())));
+    EXPECT_TRUE(answers.texts().at(1).startsWith(q("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden")
+                                                      .arg(notesFile())));
     EXPECT_EQ(dir.read(q("Notes.nts/inhalt")), QByteArray("bleibt"));
 }
 
@@ -351,7 +350,8 @@ TEST_F(EditorTest, DelayedSaveKeepsBackupOfTheFileAsRead)
 TEST_F(EditorTest, AutostartTick)
 {
     const QString exe = executablePath();
-    const struct {
+    const struct
+    {
         const char *name;
         QString registered;
         bool ticked;
