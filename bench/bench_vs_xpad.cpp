@@ -15,8 +15,13 @@
 //   wake/s   context switches of all the program's threads over an idle spell
 //   quit     SIGTERM until the process has ended
 //
+//   editor   Velnor only: the note menu's "Notizen bearbeiten" until the
+//            editor is mapped, once while the notes still come (right after
+//            the first one) and once settled
+//
 // bench_vs_xpad [N ...] [--rounds R] [--idle SECONDS] [--no-mixed] [--no-xpad]
-//               [--no-bare] [--velnor BINARY] [--also BINARY]
+//               [--no-bare] [--no-editor] [--velnor BINARY] [--also BINARY]
+//     (bench_vs_xpad --help says the same)
 //     (default: 50 200, 3 rounds, 5 s idle; mixed = a third each text,
 //      table and picture notes with 2592 x 1944 camera pictures, Velnor only;
 //      qt-bare = bench_bare_windows, one plain Qt window per note, the floor
@@ -28,6 +33,7 @@
 #include "harness/XSession.h"
 #include "platform/pictures/PictureFixtures.h"
 #include "BenchNotes.h"
+#include "MapWatcher.h"
 #include "XWindows.h"
 
 #include <xcb/xcb.h>
@@ -88,116 +94,6 @@ void writeXpadNotes(const fs::path &config, int notes)
     }
 }
 
-// Counts the mapped top-level windows of one process from X events: new
-// clients come with changes of the window manager's client list, their
-// mapping with MapNotify.
-class MapWatcher
-{
-public:
-    MapWatcher(const std::string &display, pid_t pid)
-        : FConnection(xcb_connect(display.c_str(), nullptr))
-        , FPid(static_cast<std::uint32_t>(pid))
-    {
-        if (xcb_connection_has_error(FConnection))
-            throw std::runtime_error("cannot connect to " + display);
-        FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
-        FClientList = atom("_NET_CLIENT_LIST");
-        FWmPid = atom("_NET_WM_PID");
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(FConnection, FRoot, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(FConnection);
-    }
-    ~MapWatcher() { xcb_disconnect(FConnection); }
-    MapWatcher(const MapWatcher &) = delete;
-    MapWatcher &operator=(const MapWatcher &) = delete;
-
-    // Waits for events until `count` windows are mapped or `timeout` passes;
-    // calls `first` once when the first one maps.
-    template <class OnFirst>
-    bool waitFor(std::size_t count, Milliseconds timeout, OnFirst first)
-    {
-        const auto deadline = Clock::now() + timeout;
-        scanClients();
-        for (;;) {
-            if (!FMapped.empty() && !FFirstSeen) {
-                FFirstSeen = true;
-                first();
-            }
-            if (FMapped.size() >= count)
-                return true;
-            while (xcb_generic_event_t *event = xcb_poll_for_event(FConnection)) {
-                handle(event);
-                std::free(event);
-            }
-            if (!FMapped.empty() && !FFirstSeen)
-                continue;
-            if (FMapped.size() >= count)
-                continue;
-            const auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0 || xcb_connection_has_error(FConnection))
-                return false;
-            pollfd fd{xcb_get_file_descriptor(FConnection), POLLIN, 0};
-            ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 1000)));
-        }
-    }
-    std::size_t mapped() const { return FMapped.size(); }
-
-private:
-    void handle(xcb_generic_event_t *event)
-    {
-        switch (event->response_type & 0x7f) {
-        case XCB_PROPERTY_NOTIFY:
-            if (reinterpret_cast<xcb_property_notify_event_t *>(event)->atom == FClientList)
-                scanClients();
-            break;
-        case XCB_MAP_NOTIFY: {
-            const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
-            if (FOwn.count(w))
-                FMapped.insert(w);
-            break;
-        }
-        default: break;
-        }
-    }
-
-    // New clients: listen for their mapping first, then ask whether they
-    // are ours and mapped already, so no MapNotify can slip between.
-    void scanClients()
-    {
-        std::vector<xcb_window_t> fresh;
-        auto cookie = xcb_get_property(FConnection, 0, FRoot, FClientList, XCB_ATOM_WINDOW, 0, 1u << 20);
-        if (auto *reply = xcb_get_property_reply(FConnection, cookie, nullptr)) {
-            const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
-            for (int i = 0, n = xcb_get_property_value_length(reply) / 4; i < n; ++i)
-                if (FSeen.insert(ids[i]).second)
-                    fresh.push_back(ids[i]);
-            std::free(reply);
-        }
-        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        for (xcb_window_t w : fresh)
-            xcb_change_window_attributes(FConnection, w, XCB_CW_EVENT_MASK, &mask);
-        const std::vector<bench::WindowOwner> owners = bench::windowOwners(FConnection, FWmPid, fresh);
-        for (std::size_t i = 0; i < fresh.size(); ++i) {
-            const auto [pid, viewable] = owners[i];
-            if (pid != FPid)
-                continue;
-            FOwn.insert(fresh[i]);
-            if (viewable)
-                FMapped.insert(fresh[i]);
-        }
-    }
-
-    xcb_atom_t atom(const char *name) { return bench::internAtom(FConnection, name); }
-
-    xcb_connection_t *FConnection;
-    std::uint32_t FPid;
-    xcb_window_t FRoot = 0;
-    xcb_atom_t FClientList = XCB_ATOM_NONE;
-    xcb_atom_t FWmPid = XCB_ATOM_NONE;
-    std::set<xcb_window_t> FSeen, FOwn, FMapped;
-    bool FFirstSeen = false;
-};
-
 std::string procFile(pid_t pid, const std::string &name)
 {
     return readFile("/proc/" + std::to_string(pid) + "/" + name);
@@ -250,14 +146,17 @@ struct Figures
 {
     double first = 0, all = 0, settled = 0, cpu = 0, xcpu = 0, rss = 0, sum = 0, anon = 0, shm = 0, wakeups = 0,
            quit = 0;
+    // Note menu to editor mapped, while the notes still come and once settled; -1 not measured.
+    double editorBusy = -1, editorIdle = -1;
 };
 
-enum class Program { Velnor, VelnorMixed, Xpad, Bare, Other };
+enum class Program { Velnor, VelnorEditor, VelnorMixed, Xpad, Bare, Other };
 
 const char *nameOf(Program program)
 {
     switch (program) {
     case Program::Velnor: return "velnor";
+    case Program::VelnorEditor: return "velnor-editor";
     case Program::VelnorMixed: return "velnor-mixed";
     case Program::Xpad: return "xpad";
     case Program::Bare: return "qt-bare";
@@ -266,7 +165,43 @@ const char *nameOf(Program program)
     return "?";
 }
 
+const char *const kUsage =
+    "bench_vs_xpad [N ...] [--rounds R] [--idle SECONDS] [--no-mixed] [--no-xpad] [--no-bare] [--no-editor]\n"
+    "              [--velnor BINARY] [--also BINARY]\n"
+    "\n"
+    "Starts Velnor, xpad and a bare Qt program (one plain window per note) with N notes each on a fresh\n"
+    "Xvfb with openbox, rounds interleaved, and prints per run and as medians: launch to the first and to\n"
+    "every note window mapped, settled, CPU, the X server's CPU, memory, idle wake-ups and the time to quit\n"
+    "on SIGTERM; for Velnor also the note menu to the editor mapped, while the notes come and settled.\n"
+    "\n"
+    "  N ...            note counts (default 50 200)\n"
+    "  --rounds R       rounds per count (default 3)\n"
+    "  --idle SECONDS   idle spell for the wake-ups (default 5)\n"
+    "  --no-mixed       no run with text, table and picture notes\n"
+    "  --no-xpad        no xpad runs (also when xpad is not installed)\n"
+    "  --no-bare        no runs of the bare Qt program\n"
+    "  --no-editor      no runs that open the editor\n"
+    "  --velnor BINARY  measure another build of Velnor\n"
+    "  --also BINARY    one more Velnor build in every round, e.g. the one before a change\n";
+
 int gIdleSeconds = 5;
+
+// Opens the editor from a note's menu, as a user does: a right click at
+// (x, y), then "Notizen bearbeiten" from the keyboard once the menu is
+// there. Seconds from choosing the item until the editor is mapped; -1 when
+// it did not show.
+double openEditor(const XSession &session, bench::MapWatcher &watcher, int x, int y)
+{
+    const int menus = watcher.popups();
+    session.xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"});
+    if (!watcher.waitUntil([&] { return watcher.popups() > menus; }, 10s))
+        return -1;
+    const auto chosen = Clock::now();
+    session.key("Down Return");
+    if (!watcher.waitUntil([&] { return watcher.mappedNamed("Velnor"); }, 60s))
+        return -1;
+    return since(chosen);
+}
 std::string gVelnor = VELNOR_BINARY;
 std::string gOther;
 
@@ -303,9 +238,17 @@ Figures runOnce(Program program, int notes)
     const double serverPssBefore = pssMegabytes(server);
     const auto launched = Clock::now();
     Process process(argv, env, options);
-    MapWatcher watcher(session.display(), process.pid());
-    if (!watcher.waitFor(static_cast<std::size_t>(notes), std::chrono::minutes(5), [&] { f.first = since(launched); }))
-        throw std::runtime_error("only " + std::to_string(watcher.mapped()) + " of " + std::to_string(notes)
+    bench::MapWatcher watcher(session.display(), process.pid());
+    const bool editor = program == Program::VelnorEditor;
+    if (!watcher.waitUntil([&] { return watcher.mapped() >= 1; }, std::chrono::minutes(5)))
+        throw std::runtime_error("no window mapped");
+    f.first = since(launched);
+    // The first note's body, while the others are still coming.
+    if (editor)
+        f.editorBusy = openEditor(session, watcher, 20, 150);
+    const std::size_t expected = static_cast<std::size_t>(notes) + (editor && f.editorBusy >= 0 ? 1 : 0);
+    if (!watcher.waitUntil([&] { return watcher.mapped() >= expected; }, std::chrono::minutes(5)))
+        throw std::runtime_error("only " + std::to_string(watcher.mapped()) + " of " + std::to_string(expected)
                                  + " windows mapped");
     f.all = since(launched);
 
@@ -329,6 +272,16 @@ Figures runOnce(Program program, int notes)
     const std::string rollup = procFile(process.pid(), "smaps_rollup");
     f.anon = kilobyteLine(rollup, "Pss_Anon:");
     f.shm = kilobyteLine(rollup, "Pss_Shmem:");
+
+    if (editor && f.editorBusy >= 0) {
+        // "Notizen anzeigen" hides the centred editor; then the menu again, with everything settled.
+        const int left = (XSession::ScreenWidth - 555) / 2, top = (XSession::ScreenHeight - 498) / 2;
+        session.click(left + 399 + 73, top + 28 + 379 + 12);
+        if (watcher.waitUntil([&] { return !watcher.mappedNamed("Velnor"); }, 10s)) {
+            std::this_thread::sleep_for(500ms);
+            f.editorIdle = openEditor(session, watcher, 20, 150);
+        }
+    }
 
     const unsigned long long switches = contextSwitches(process.pid());
     std::this_thread::sleep_for(std::chrono::seconds(gIdleSeconds));
@@ -362,7 +315,7 @@ Figures medianOf(const std::vector<Figures> &runs)
     };
     for (double Figures::*field : {&Figures::first, &Figures::all, &Figures::settled, &Figures::cpu, &Figures::xcpu,
                                    &Figures::rss, &Figures::sum, &Figures::anon, &Figures::shm, &Figures::wakeups,
-                                   &Figures::quit})
+                                   &Figures::quit, &Figures::editorBusy, &Figures::editorIdle})
         m.*field = of(field);
     return m;
 }
@@ -373,6 +326,9 @@ void printRow(const char *label, int notes, const Figures &f)
                 "  rss %7.1f MB  sum %7.1f MB (anon %6.1f, shm %6.1f)  wake %5.1f/s  quit %5.2f s\n",
                 label, notes, f.first, f.all, f.settled, f.cpu, 1000 * f.cpu / notes, f.xcpu, f.rss, f.sum, f.anon,
                 f.shm, f.wakeups, f.quit);
+    if (f.editorBusy >= 0 || f.editorIdle >= 0)
+        std::printf("%-14s N=%-5d editor from the note menu: %5.3f s while the notes come, %5.3f s settled\n", label,
+                    notes, f.editorBusy, f.editorIdle);
     std::fflush(stdout);
 }
 
@@ -391,7 +347,12 @@ int main(int argc, char **argv)
     bool mixed = true;
     bool xpad = true;
     bool bare = true;
+    bool editor = true;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("%s", kUsage);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
             gIdleSeconds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
@@ -406,8 +367,14 @@ int main(int argc, char **argv)
             xpad = false;
         else if (std::strcmp(argv[i], "--no-bare") == 0)
             bare = false;
-        else
+        else if (std::strcmp(argv[i], "--no-editor") == 0)
+            editor = false;
+        else if (std::atoi(argv[i]) > 0)
             counts.push_back(std::atoi(argv[i]));
+        else {
+            std::fprintf(stderr, "bench_vs_xpad: unknown option %s\n\n%s", argv[i], kUsage);
+            return 2;
+        }
     }
     if (counts.empty())
         counts = {50, 200};
@@ -420,6 +387,8 @@ int main(int argc, char **argv)
         xpad = false;
     }
     std::vector<Program> programs{Program::Velnor};
+    if (editor)
+        programs.push_back(Program::VelnorEditor);
     if (xpad)
         programs.push_back(Program::Xpad);
     if (mixed)
@@ -463,8 +432,9 @@ int main(int argc, char **argv)
         }
         if (!runs[Program::Bare].empty() && !runs[Program::Velnor].empty()) {
             const Figures b = medianOf(runs[Program::Bare]);
-            std::printf("ratio velnor/qt-bare N=%d: all %.2f  cpu %.2f  xcpu %.2f  rss %.2f  sum %.2f\n", notes,
-                        v.all / b.all, v.cpu / b.cpu, v.xcpu / b.xcpu, v.rss / b.rss, v.sum / b.sum);
+            std::printf("ratio velnor/qt-bare N=%d: first %.2f  all %.2f  cpu %.2f  xcpu %.2f  rss %.2f  sum %.2f\n",
+                        notes, v.first / b.first, v.all / b.all, v.cpu / b.cpu, v.xcpu / b.xcpu, v.rss / b.rss,
+                        v.sum / b.sum);
         }
         if (!runs[Program::Other].empty() && !runs[Program::Velnor].empty()) {
             const Figures o = medianOf(runs[Program::Other]);

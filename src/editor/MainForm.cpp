@@ -59,6 +59,8 @@ namespace {
 TWindowDrag gDrag;
 
 constexpr int kSaveDelayMs = 2000;
+// The longest the notes still to come wait for the editor to paint.
+constexpr int kEditorFirstMs = 300;
 const QString kRunValueName = QStringLiteral("Velnor");
 
 QLabel *label(QWidget *parent, const char *text, int x, int y)
@@ -134,7 +136,8 @@ TMainForm::TMainForm(const QString &notesFile, QWidget *parent, Start start)
     pal.setColor(QPalette::Window, toQColor(clBtnFace));
     setPalette(pal);
     resize(555, 498);
-    buildLayout();
+    FMainWidth = width();
+    FMainHeight = height();
 
     FSaveTimer.setSingleShot(true);
     FSaveTimer.setInterval(kSaveDelayMs);
@@ -143,9 +146,17 @@ TMainForm::TMainForm(const QString &notesFile, QWidget *parent, Start start)
     connect(&FBuildTimer, &QTimer::timeout, this, [this] { buildNextSlice(); });
     connect(&FSaveTimer, &QTimer::timeout, this, [this] { autoSave(); });
 
-    setNoteEditor(this);
+    if (FStart == Start::InSlices) {
+        // The first note is on the screen before the editor's own controls
+        // are made; the editor is out of sight while notes exist anyway.
+        readNotesFile();
+        if (!FNoteForms.empty()) {
+            flushWindowSystem();
+            QTimer::singleShot(0, this, [this] { startUp(); });
+            return;
+        }
+    }
     startUp();
-    watchNotesFile();
 }
 
 TMainForm::~TMainForm()
@@ -195,6 +206,7 @@ void TMainForm::buildLayout()
     fieldsPanel->setObjectName(QStringLiteral("fieldsPanel"));
     fieldsPanel->setGeometry(0, 28, 555, 470);
     fieldsPanel->SetBevelOuter(TPanel::Bevel::None);
+    fieldsPanel->installEventFilter(this);
 
     nameLabel = label(fieldsPanel, "Name:", 8, 8);
     nameEdit = new QLineEdit(fieldsPanel);
@@ -321,8 +333,8 @@ void TMainForm::buildLayout()
 
 void TMainForm::startUp()
 {
-    FMainWidth = width();
-    FMainHeight = height();
+    buildLayout();
+    setNoteEditor(this);
     titleBar->SetCaption(QStringLiteral("Notizen - Version: ") + fileVersionText(executablePath()));
     const QDateTime now = toQDateTime(Now());
     dateEdit->setDate(now.date());
@@ -335,9 +347,24 @@ void TMainForm::startUp()
             applyAutoStart();
         }
     });
-    try {
-        fitTable();
+    fitTable();
+    if (!FNotesRead)
+        readNotesFile();
+    watchNotesFile();
+    if (buildingWindows())
+        FBuildTimer.start();
+    else
+        afterWindowsBuilt();
+    if (const QString notice = FStore.takeStartNotice(); !notice.isEmpty())
+        showWarning(notice);
+    FFieldsFilled = fieldsState();
+    Q_EMIT startedUp();
+}
 
+void TMainForm::readNotesFile()
+{
+    FNotesRead = true;
+    try {
         QStringList lines;
         QList<qsizetype> nulLines;
         // Told after the notes are read, whatever happens to them.
@@ -378,11 +405,6 @@ void TMainForm::startUp()
     }
     if (FReadFailed)
         readAsideNotes();
-    if (!buildingWindows())
-        afterWindowsBuilt();
-    if (const QString notice = FStore.takeStartNotice(); !notice.isEmpty())
-        showWarning(notice);
-    FFieldsFilled = fieldsState();
 }
 
 void TMainForm::showAtStart()
@@ -530,17 +552,37 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == tableEdit && event->type() == QEvent::Resize) {
         fitTable();
+    } else if (watched == fieldsPanel && event->type() == QEvent::Paint && FBuildPaused) {
+        QTimer::singleShot(0, this, [this] { resumeBuilding(); });
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::ShowEditor(const QRect &bounds)
 {
+    if (!titleBar)
+        startUp();
     FOutOfSight = false;
     setGeometry(bounds);
     setSkipTaskbar(this);
     show();
     takeKeyboard();
+    // Notes still to come wait until the editor has painted: it is what
+    // the user asked for.
+    if (buildingWindows()) {
+        FBuildTimer.stop();
+        FBuildPaused = true;
+        QTimer::singleShot(kEditorFirstMs, this, [this] { resumeBuilding(); });
+    }
+}
+
+void TMainForm::resumeBuilding()
+{
+    if (!FBuildPaused)
+        return;
+    FBuildPaused = false;
+    if (buildingWindows())
+        FBuildTimer.start();
 }
 
 void TMainForm::SetNoteForm(TNoteForm *note)

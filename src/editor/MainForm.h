@@ -111,52 +111,54 @@ public:
     void restoreNote(const QString &noteLine);
 
     // The controls.
-    TPanel *titleBar;
-    TGraphicButton *closeButton;
-    TPanel *fieldsPanel;
-    QLabel *nameLabel;
-    QLineEdit *nameEdit;
-    QLabel *colorLabel;
-    TColorBox *colorBox;
-    TPageControl *pages;
-    QWidget *textPage;
-    QPlainTextEdit *textEdit;
-    TPanel *textToolBar;
-    QToolButton *backgroundColorButton;
-    QWidget *tablePage;
-    TStringGrid *tableEdit;
-    TPanel *tableToolBar;
-    QLabel *rowCountLabel;
-    TUpDownEdit *rowCount;
-    QLabel *columnCountLabel;
-    TUpDownEdit *columnCount;
-    QLabel *cellLabel;
-    QLineEdit *cellEdit;
-    QWidget *picturePage;
-    TImage *picturePreview;
-    TPanel *pictureToolBar;
-    QLabel *picturePathLabel;
-    QLineEdit *picturePathEdit;
-    QToolButton *chooseFolderButton;
-    QToolButton *chooseFileButton;
-    QLabel *slideIntervalLabel;
-    TUpDownEdit *slideInterval;
-    QPushButton *addButton;
-    QPushButton *applyButton;
-    QPushButton *removeButton;
-    QCheckBox *markCheck;
-    QCheckBox *timerCheck;
-    QDateEdit *dateEdit;
-    QToolButton *todayButton;
-    QTimeEdit *timeEdit;
-    QToolButton *nowButton;
-    QCheckBox *slideShowCheck;
-    QPushButton *showNotesButton;
-    QPushButton *quitButton;
-    QCheckBox *AutoStartCheck;
-    TFolderDialogEx *folderDialog;
+    TPanel *titleBar = nullptr;
+    TGraphicButton *closeButton = nullptr;
+    TPanel *fieldsPanel = nullptr;
+    QLabel *nameLabel = nullptr;
+    QLineEdit *nameEdit = nullptr;
+    QLabel *colorLabel = nullptr;
+    TColorBox *colorBox = nullptr;
+    TPageControl *pages = nullptr;
+    QWidget *textPage = nullptr;
+    QPlainTextEdit *textEdit = nullptr;
+    TPanel *textToolBar = nullptr;
+    QToolButton *backgroundColorButton = nullptr;
+    QWidget *tablePage = nullptr;
+    TStringGrid *tableEdit = nullptr;
+    TPanel *tableToolBar = nullptr;
+    QLabel *rowCountLabel = nullptr;
+    TUpDownEdit *rowCount = nullptr;
+    QLabel *columnCountLabel = nullptr;
+    TUpDownEdit *columnCount = nullptr;
+    QLabel *cellLabel = nullptr;
+    QLineEdit *cellEdit = nullptr;
+    QWidget *picturePage = nullptr;
+    TImage *picturePreview = nullptr;
+    TPanel *pictureToolBar = nullptr;
+    QLabel *picturePathLabel = nullptr;
+    QLineEdit *picturePathEdit = nullptr;
+    QToolButton *chooseFolderButton = nullptr;
+    QToolButton *chooseFileButton = nullptr;
+    QLabel *slideIntervalLabel = nullptr;
+    TUpDownEdit *slideInterval = nullptr;
+    QPushButton *addButton = nullptr;
+    QPushButton *applyButton = nullptr;
+    QPushButton *removeButton = nullptr;
+    QCheckBox *markCheck = nullptr;
+    QCheckBox *timerCheck = nullptr;
+    QDateEdit *dateEdit = nullptr;
+    QToolButton *todayButton = nullptr;
+    QTimeEdit *timeEdit = nullptr;
+    QToolButton *nowButton = nullptr;
+    QCheckBox *slideShowCheck = nullptr;
+    QPushButton *showNotesButton = nullptr;
+    QPushButton *quitButton = nullptr;
+    QCheckBox *AutoStartCheck = nullptr;
+    TFolderDialogEx *folderDialog = nullptr;
 
     // Handlers, public so tests drive them as the events do.
+    // Builds the controls and finishes the start; with notes and in
+    // slices, after the first note is on the screen.
     void startUp();
     bool mayQuit();
     void shutDown();
@@ -210,6 +212,8 @@ Q_SIGNALS:
     void notesWritten();
     // Every note window of the start is there.
     void windowsBuilt();
+    // The editor's controls are made and the start is finished.
+    void startedUp();
     // A note window was added or removed.
     void noteCountChanged();
 
@@ -222,10 +226,12 @@ private:
     void buildLayout();
     // Activates the editor with the keyboard focus in "Name:".
     void takeKeyboard();
+    void readNotesFile();
     void ReadNotes(const QStringList &lines);
     // Builds windows for the records still without one, until `deadline`.
     void buildWindows(const QDeadlineTimer &deadline);
     void buildNextSlice();
+    void resumeBuilding();
     // What waits for all windows: sync tools' copies, notes saved aside, outside changes.
     void afterWindowsBuilt();
     void WriteNotes(QStringList &lines);
@@ -299,6 +305,10 @@ private:
     // Windows are being set from their records.
     bool FApplying = false;
     Start FStart;
+    bool FNotesRead = false;
+    // The notes still to come wait while the editor comes up.
+    bool FBuildPaused = false;
+    int FSliceMs = 0;
     // The records of the start still without a window, in file order.
     std::deque<std::pair<TNotesDocument::RecordId, QString>> FUnbuilt;
     QTimer FBuildTimer;

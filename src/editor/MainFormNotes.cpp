@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <exception>
 
 namespace
@@ -33,8 +34,11 @@ constexpr int kSettleMs = 400;
 constexpr int kCutLooks = 10;
 // While a dialog is open or the editor holds input, the change waits.
 constexpr int kWaitingRetryMs = 1000;
-// How long the start builds windows before the event loop runs again.
-constexpr int kSliceMs = 12;
+// How long the start builds windows before the event loop runs again: short
+// at first, so the first notes paint at once, then longer, so the many
+// turns of the event loop cost little when there are thousands.
+constexpr int kFirstSliceMs = 8;
+constexpr int kLongestSliceMs = 80;
 
 bool endsWithLineEnd(const QString &text)
 {
@@ -51,8 +55,6 @@ void TMainForm::ReadNotes(const QStringList &lines)
     FSharing = std::make_unique<TPictureSharing>();
     // In slices, the first note is on the screen before the second is read.
     buildWindows(FStart == Start::InSlices ? QDeadlineTimer(0) : QDeadlineTimer(QDeadlineTimer::Forever));
-    if (buildingWindows())
-        FBuildTimer.start();
 }
 
 void TMainForm::buildWindows(const QDeadlineTimer &deadline)
@@ -82,16 +84,17 @@ void TMainForm::buildWindows(const QDeadlineTimer &deadline)
 void TMainForm::buildNextSlice()
 {
     try {
-        buildWindows(QDeadlineTimer(kSliceMs));
+        FSliceMs = FSliceMs == 0 ? kFirstSliceMs : std::min(kLongestSliceMs, FSliceMs * 3 / 2);
+        buildWindows(QDeadlineTimer(FSliceMs));
     } catch (const std::exception &error) {
         reportException(error);
         // Not all notes could be read: the editor shows, as after such a start.
         ShowEditor(centredRect(primaryScreenGeometry(), QSize(FMainWidth, FMainHeight)));
     }
-    if (buildingWindows())
-        FBuildTimer.start();
-    else
+    if (!buildingWindows())
         afterWindowsBuilt();
+    else if (!FBuildPaused)
+        FBuildTimer.start();
 }
 
 void TMainForm::afterWindowsBuilt()

@@ -161,3 +161,9 @@ QRect centredRect(const QRect &area, const QSize &size)
     return QRect(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2,
                  size.width(), size.height());
 }
+
+void flushWindowSystem()
+{
+    if (xcb_connection_t *connection = x11Connection())
+        xcb_flush(connection);
+}

@@ -28,6 +28,11 @@ void setSkipTaskbar(QWidget *window);
 // nothing off X11.
 void watchWindowPlacement();
 
+// Sends the requests waiting in the connection to the window system now:
+// the first note's map request goes out before the rest of the start's work
+// instead of when the event loop first runs. Does nothing off X11.
+void flushWindowSystem();
+
 // Where each window's frame lies, as QWidget::pos() gives it. Qt asks the X
 // server the first time for each window and waits for every answer; with
 // thousands of windows and a busy server that takes seconds. Here all the
