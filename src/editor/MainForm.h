@@ -186,6 +186,8 @@ protected:
 
 private:
     void buildLayout();
+    // Gives every control its name for screen readers.
+    void nameControls();
     // Activates the editor with the keyboard focus in "Name:".
     void takeKeyboard();
     // Also sets FShownState to the lines as the notes were read.
