@@ -207,6 +207,8 @@ void TMainForm::buildLayout()
     textPage = new QWidget;
     textEdit = new QPlainTextEdit;
     textEdit->setFont(windowFont());
+    // The notes file cannot carry a TAB: Tab moves on to the next field.
+    textEdit->setTabChangesFocus(true);
     textToolBar = toolStrip(textPage, textEdit);
     backgroundColorButton = speedButton(textToolBar, colour_circle, QRect(5, 3, 145, 27));
     backgroundColorButton->setText(QStringLiteral("Hintergrundfarbe"));
@@ -254,6 +256,8 @@ void TMainForm::buildLayout()
     auto button = [this](const char *text, int y) {
         auto *b = new QPushButton(QString::fromUtf8(text), fieldsPanel);
         b->setGeometry(399, y, 146, 25);
+        // Enter presses the focused button, as in a dialog.
+        b->setAutoDefault(true);
         return b;
     };
     addButton = button("Hinzufügen", 94);

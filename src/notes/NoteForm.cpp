@@ -85,6 +85,9 @@ TNoteForm::TNoteForm(QWidget *parent)
     , FMemoColor(clWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A note takes the keyboard when clicked, never by appearing: after
+    // "Hinzufügen" the typing goes on in the editor.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     static const bool readByTitle = (readAsWindow("TNoteForm"), true);
     Q_UNUSED(readByTitle);
     setWindowTitle(QStringLiteral("Name"));
