@@ -22,6 +22,10 @@ int main(int argc, char **argv)
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     }
+    // What the program keeps per machine stays out of the real home.
+    QTemporaryDir stateDir;
+    if (stateDir.isValid())
+        qputenv("XDG_STATE_HOME", stateDir.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     TApplication app(argc, argv);
     // A test that forgets to script a message box must not hang on a modal dialog.

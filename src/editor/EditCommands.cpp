@@ -4,15 +4,18 @@
 
 #include "controls/FolderDialogEx.h"
 #include "controls/UpDownEdit.h"
+#include "editor/RemovedNotesDialog.h"
 #include "notes/NoteForm.h"
 #include "notes/PictureFolder.h"
 #include "platform/pictures/Image.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ErrorReport.h"
+#include "platform/text/DateTime.h"
 #include "platform/widgets/ColorBox.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/StringGrid.h"
+#include "store/NotesBin.h"
 #include "store/Table.h"
 #include "store/Utils.h"
 
@@ -74,9 +77,11 @@ void TMainForm::addNote()
     TNoteForm *note = addNoteWindow();
     // Also when the fields reported an error: the note exists and is shown.
     const auto finish = qScopeGuard([this, note] {
+        takeFromWindow(note);
         // The keyboard stays in the editor: a note never takes it by appearing.
         note->raise();
         SetNoteForm(note);
+        FFieldsFilled = fieldsState();
         scheduleSave();
     });
     WriteFieldsTo(*note, true);
@@ -86,7 +91,11 @@ void TMainForm::applyToNote()
 {
     if (!FNoteForm)
         return;
-    const auto finish = qScopeGuard([this] { scheduleSave(); });
+    const auto finish = qScopeGuard([this, note = FNoteForm] {
+        takeFromWindow(note);
+        FFieldsFilled = fieldsState();
+        scheduleSave();
+    });
     WriteFieldsTo(*FNoteForm, false);
 }
 
@@ -94,6 +103,10 @@ void TMainForm::removeNote()
 {
     if (!FNoteForm)
         return;
+    // Into the bin first: a note that cannot be kept there stays where it is.
+    takeFromWindow(FNoteForm);
+    if (const auto record = FRecordOf.find(FNoteForm); record != FRecordOf.end())
+        TNotesBin(binFileFor(FNotesFile)).add(FDocument.find(record->second)->line, QDateTime::currentDateTime());
     removeNoteWindow(FNoteForm);
     nameEdit->clear();
     colorBox->SetSelected(clNone);
@@ -112,6 +125,7 @@ void TMainForm::removeNote()
     timerCheck->setChecked(false);
     slideShowCheck->setChecked(false);
     FNoteForm = nullptr;
+    FFieldsFilled = fieldsState();
     scheduleSave();
 }
 
@@ -190,4 +204,47 @@ void TMainForm::setToday()
 void TMainForm::setNow()
 {
     timeEdit->setTime(timeOf(Now()));
+}
+
+QString TMainForm::fieldsState() const
+{
+    QStringList parts;
+    parts << nameEdit->text() << QString::number(colorBox->HasSelection()) << colorToHex(colorBox->Selected())
+          << colorToHex(FMemoColor) << memoText() << TableToText(*tableEdit) << QString::number(markCheck->isChecked())
+          << QString::number(timerCheck->isChecked()) << QString::number(pickedDateTime(), 'g', 17)
+          << picturePathEdit->text() << QString::number(slideInterval->Value())
+          << QString::number(slideShowCheck->isChecked()) << QString::number(pages->ActivePageIndex());
+    return parts.join(QChar(0));
+}
+
+void TMainForm::FieldsFilled()
+{
+    FFieldsFilled = fieldsState();
+}
+
+void TMainForm::ShowRemovedNotes()
+{
+    if (!FRemovedNotes) {
+        FRemovedNotes = new TRemovedNotesDialog(
+            binFileFor(FNotesFile), historyFolderFor(FNotesFile), [this](const QString &line) { restoreNote(line); });
+        FRemovedNotes->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        FRemovedNotes->refresh();
+    }
+    FRemovedNotes->show();
+    FRemovedNotes->raise();
+    FRemovedNotes->activateWindow();
+}
+
+TRemovedNotesDialog *TMainForm::removedNotesDialog() const
+{
+    return FRemovedNotes;
+}
+
+void TMainForm::restoreNote(const QString &noteLine)
+{
+    const TNotesDocument::RecordId id = FDocument.append(noteLine);
+    scheduleSave();
+    TNoteForm *note = showRecord(id, noteLine);
+    note->raise();
 }

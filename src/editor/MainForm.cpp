@@ -124,6 +124,7 @@ TMainForm::TMainForm(const QString &notesFile, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , FNotesFile(notesFile)
     , FMemoColor(clWindow)
+    , FStore(notesFile)
 {
     static const bool readByTitle = (readAsWindow("TMainForm"), true);
     Q_UNUSED(readByTitle);
@@ -383,24 +384,24 @@ void TMainForm::startUp()
     try {
         fitTable();
 
-        TStringList lines;
+        QStringList lines;
         QList<qsizetype> nulLines;
         // Told after the notes are read, whatever happens to them.
         const auto tellNuls = qScopeGuard([&] {
             if (!nulLines.isEmpty())
                 tellNulsRead(nulLines);
         });
-        if (QFileInfo::exists(FNotesFile)) {
+        QByteArray bytes;
+        const bool existed = QFileInfo::exists(FNotesFile);
+        if (existed) {
             try {
-                FOriginalBytes = readFileBytes(FNotesFile);
+                bytes = FStore.read();
             } catch (...) {
                 // Never overwrite a file that could not be read.
                 FReadFailed = true;
                 throw;
             }
-            FOriginalExisted = true;
-            lines.SetText(decodeTextFile(FOriginalBytes));
-            nulLines = blankNuls(lines);
+            lines = notesLines(bytes, &nulLines);
             if (!isNotesText(lines)) {
                 // Read as notes, it would become one default note and replace the file.
                 // One message says so; its NULs are no news then.
@@ -409,6 +410,10 @@ void TMainForm::startUp()
                 throw Exception(notNotesFileMessage(FNotesFile));
             }
         }
+        FStore.startWith(bytes, existed);
+        // Without a file, the end of the run leaves one, empty or not: that
+        // is where the notes live. NULs read as blanks are mended on disk.
+        FRestoreFile = !existed || !nulLines.isEmpty();
         ReadNotes(lines);
         if (!FNoteForms.empty()) {
             setGeometry(centredRect(primaryScreenGeometry(), QSize(0, 0)));
@@ -417,10 +422,17 @@ void TMainForm::startUp()
     } catch (const std::exception &error) {
         reportException(error);
     }
-    FLastWritten = FOriginalBytes;
-    // With notes, reading them set it.
-    if (FNoteForms.empty())
-        FShownState = encodeLines(currentLines());
+    if (FReadFailed) {
+        readAsideNotes();
+    } else {
+        runGuarded([this] {
+            takeBackAsideNotes();
+            mergeSyncConflicts();
+        });
+    }
+    if (const QString notice = FStore.takeStartNotice(); !notice.isEmpty())
+        showWarning(notice);
+    FFieldsFilled = fieldsState();
 }
 
 void TMainForm::showAtStart()
@@ -487,8 +499,11 @@ void TMainForm::endSession()
     for (const auto &note : FNoteForms)
         windows.append(note.get());
     const QList<QPoint> positions = framePositions(windows);
-    for (qsizetype i = 0; i < positions.size(); ++i)
-        FNoteForms[static_cast<std::size_t>(i)]->SetFramePosition(positions.at(i));
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        TNoteForm *note = FNoteForms[static_cast<std::size_t>(i)].get();
+        note->SetFramePosition(positions.at(i));
+        takeFromWindow(note);
+    }
     try {
         saveNotes();
     } catch (const std::exception &error) {
@@ -581,6 +596,17 @@ void TMainForm::ShowEditor(const QRect &bounds)
 void TMainForm::SetNoteForm(TNoteForm *note)
 {
     FNoteForm = note;
+    // On a folder that sends no change events, activating a note is when
+    // the other machines' changes are looked for.
+    if (note)
+        lookAtNotesFile();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        runGuarded([this] { lookAtNotesFile(); });
 }
 
 void TMainForm::SetNameText(const QString &text)

@@ -2,6 +2,8 @@
 
 #include "notes/NoteEditor.h"
 #include "platform/text/Color.h"
+#include "store/NotesDocument.h"
+#include "store/NotesStore.h"
 
 #include <QByteArray>
 #include <QFileSystemWatcher>
@@ -11,6 +13,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QCheckBox;
@@ -27,6 +31,7 @@ class TGraphicButton;
 class TImage;
 class TNoteForm;
 class TPageControl;
+class TRemovedNotesDialog;
 class TPanel;
 class TStringGrid;
 class TStringList;
@@ -83,11 +88,17 @@ public:
     void SetImagePath(const QString &path) override;
     void SetImageInterval(int seconds) override;
     void SetPageIndex(int index) override;
+    void FieldsFilled() override;
     TNoteForm *NoteForm() const override { return FNoteForm; }
     void SetNoteForm(TNoteForm *note) override;
     int MainWidth() const override { return FMainWidth; }
     int MainHeight() const override { return FMainHeight; }
     void ShowEditor(const QRect &bounds) override;
+    void ShowRemovedNotes() override;
+    // The dialog of "Entfernte Notizen…" while it is open.
+    TRemovedNotesDialog *removedNotesDialog() const;
+    // Brings a note back as a new note, from its line as the notes file had it.
+    void restoreNote(const QString &noteLine);
 
     // The controls.
     TPanel *titleBar;
@@ -168,6 +179,16 @@ public:
     void saveNotes();
     // A change waits for the delayed save.
     bool savePending() const { return FSaveTimer.isActive(); }
+    // The notes as the file gets them, one record per line.
+    const TNotesDocument &document() const { return FDocument; }
+    // Looks at the notes file and the sync tools' conflict copies beside
+    // it now, as a change event does (and as activating a window does on
+    // folders that send none).
+    void lookAtNotesFile();
+    // An outside change waits: a dialog is open or the editor holds input.
+    bool outsideChangeWaiting() const { return FOutsideWaiting; }
+    // The user typed into the editor's fields what no note holds yet.
+    bool holdsUnappliedInput() const;
 
     static const QString quitQuestion;
     // The date picker's drop-down arrow: slim, so that a whole date with a
@@ -182,6 +203,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -190,26 +212,46 @@ private:
     void nameControls();
     // Activates the editor with the keyboard focus in "Name:".
     void takeKeyboard();
-    // Also sets FShownState to the lines as the notes were read.
-    void ReadNotes(const TStringList &lines);
-    void WriteNotes(TStringList &lines);
-    QStringList currentLines() const;
-    QStringList withKeptLines(const QStringList &noteLines) const;
-    void writeLines(const QStringList &lines);
+    void ReadNotes(const QStringList &lines);
+    void WriteNotes(QStringList &lines);
     void showWarning(const QString &text);
     void divertSaves();
     void tellNulsRead(const QList<qsizetype> &lineNumbers);
-    static QList<qsizetype> blankNuls(TStringList &lines);
+    // Shows a record in a new window, at the end of NoteForms (raises the
+    // reading error of its line).
+    TNoteForm *showRecord(TNotesDocument::RecordId id, const QString &line);
+    // NoteForms in the order of their records.
+    void reorderWindows();
+    // Brings a window in line with its record's new line, touching only
+    // what changed: a fired alarm stays fired, a slide show keeps its picture.
+    void updateWindow(TNoteForm *note, const QString &oldLine, const QString &newLine);
+    // What a window reports is the user's doing, unless it is being set from its record.
+    void noteReported(TNoteForm *note);
+    // Takes what the user changed in a window into its record.
+    bool takeFromWindow(TNoteForm *note);
+    void takeFromWindows();
     // Changes made to the file by others (a text editor, a sync tool).
     void watchNotesFile();
-    void notesFileTouched();
-    void reloadNotes(const QByteArray &bytes);
-    QString keepOutsideVersion(const QByteArray &bytes);
+    void outsideSettled();
+    void takeOutside(const QByteArray &bytes, const FileStamp &stamp);
+    void waitToTakeOutside();
+    void takeAtSessionEnd();
+    // A message now, or at the next start when nobody can be asked any more.
+    void tell(const QString &text);
+    void mergeSyncConflicts();
+    bool mergeFrom(const QStringList &base, const QStringList &theirs, bool oursWins);
+    bool mayTakeOutside() const;
+    void readAsideNotes();
+    void takeBackAsideNotes();
+    QString fieldsState() const;
     void scheduleSave();
     void autoSave();
     void watchNote(TNoteForm *note);
     void WriteFieldsTo(TNoteForm &note, bool adding);
+    // A new note at the end: its record and its window.
     TNoteForm *addNoteWindow();
+    // Only the window; its record is the caller's.
+    void dropWindow(TNoteForm *note);
     void removeNoteWindow(TNoteForm *note);
     // Puts the current cell's text into the cell text field.
     void showCurrentCell();
@@ -230,24 +272,37 @@ private:
     // The cell text field is being filled from the grid, not typed into.
     bool FShowingCell = false;
 
-    // Lines that could not be read stay as they are, written back in their place.
-    QStringList FKeptLines;
-    std::size_t FKeptIndex = 0;
+    // The notes as records, and the windows that show them, in record order.
+    TNotesStore FStore;
+    TNotesDocument FDocument;
+    std::unordered_map<TNotesDocument::RecordId, TNoteForm *> FWindowOf;
+    std::unordered_map<const TNoteForm *, TNotesDocument::RecordId> FRecordOf;
+    // Each window's line when it last agreed with its record: what differs
+    // from it now is what the user changed.
+    std::unordered_map<const TNoteForm *, QString> FShownLine;
+    std::unordered_set<TNoteForm *> FReported;
+    // Windows are being set from their records.
+    bool FApplying = false;
     // The file could not be read: it is never overwritten.
     bool FReadFailed = false;
     // Then the notes of the run are saved beside it, under this name.
     QString FAsideFile;
-    // The file as read, kept as a backup before the first write of the run.
-    QByteArray FOriginalBytes;
-    bool FOriginalExisted = false;
-    bool FBackupDone = false;
-    QByteArray FLastWritten;
-    // The notes as the windows showed them right after the last read or write.
-    QByteArray FShownState;
+    // The file holds something else than our notes, which go back in place.
+    bool FRestoreFile = false;
     bool FSaveErrorShown = false;
     QTimer FSaveTimer;
     QFileSystemWatcher *FWatcher = nullptr;
-    QTimer FWatchDelay;
+    // An outside change is taken once the file has settled: unchanged over
+    // a short wait, read twice alike.
+    QTimer FSettleTimer;
+    QByteArray FFirstLook;
+    FileStamp FFirstStamp;
+    bool FLooked = false;
+    int FCutLooks = 0;
+    bool FOutsideWaiting = false;
+    QPointer<TRemovedNotesDialog> FRemovedNotes;
+    // The editor's fields as a note last filled them.
+    QString FFieldsFilled;
     bool FDestroying = false;
     // The preview follows a note being activated, whose picture error is reported already.
     bool FQuietPreview = false;

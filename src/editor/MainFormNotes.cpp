@@ -1,5 +1,5 @@
-// The editor's notes: reading them into windows, writing them back, and
-// the delayed save between the two.
+// The editor's notes: the document of records, the windows that show them,
+// the delayed save, and what arrives in the notes file from outside.
 #include "editor/MainForm.h"
 
 #include "editor/NotesSync.h"
@@ -10,95 +10,197 @@
 #include "platform/text/Exceptions.h"
 #include "platform/text/StringList.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/StringGrid.h"
 #include "store/NoteLine.h"
+#include "store/NotesMerge.h"
+#include "store/Table.h"
 #include "store/Utils.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
-void TMainForm::ReadNotes(const TStringList &lines)
+#include <exception>
+
+namespace
 {
-    FNoteForms.clear();
-    // Taken from each note before its window shows: afterwards Qt would ask
-    // the X server where each window's frame is, and a server busy mapping
-    // thousands of windows answers slowly.
-    QStringList shown;
-    const auto rememberShown = qScopeGuard([&] { FShownState = encodeLines(withKeptLines(shown)); });
+// Quiet this long after a change event, then read twice alike this far
+// apart: sync tools and editors write in several steps.
+constexpr int kSettleMs = 400;
+// A file whose last line has no line end is still being written, unless it
+// stays so for this many looks.
+constexpr int kCutLooks = 10;
+// While a dialog is open or the editor holds input, the change waits.
+constexpr int kWaitingRetryMs = 1000;
+
+bool endsWithLineEnd(const QString &text)
+{
+    return text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+}
+} // namespace
+
+void TMainForm::ReadNotes(const QStringList &lines)
+{
+    FDocument.reset(lines);
     // Notes that show the same picture file decode it once.
     const TPictureSharing sharing;
-    const auto keepLinesFrom = [&](qsizetype first) {
-        FKeptLines = lines.mid(first);
-        FKeptIndex = FNoteForms.size();
-    };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (TerminationSignals::arrived()) {
-            // The session ends: the lines not yet shown are written back as
-            // they are, without building thousands of windows first.
-            keepLinesFrom(i);
+    for (const auto &record : FDocument.records()) {
+        // The session ends: the records not yet shown are written back as
+        // they are, without building thousands of windows first.
+        if (TerminationSignals::arrived())
             return;
-        }
-        TNoteForm *note = addNoteWindow();
-        try {
-            ApplyNoteLine(*note, lines.at(i));
-        } catch (...) {
-            // The failing line and the rest are written back as they are,
-            // in place of the half-read note.
-            removeNoteWindow(note);
-            keepLinesFrom(i);
-            throw;
-        }
-        note->SetTitleFontColor(ContrastTextColor(note->TitleColor()));
-        note->SetMemoFontColor(ContrastTextColor(note->MemoColor()));
-        shown.append(NoteToLine(*note));
-        note->show();
+        // A line that fails is reported; it and the lines after it stay
+        // records without windows and are written back as they are.
+        showRecord(record.id, record.line);
     }
-    // Setting up and showing the windows reported changes that are none:
-    // the notes are what the file holds, and a save would only wake the
-    // program to compare.
+    // What the windows reported while being set up and shown is no change:
+    // they hold what the file holds, and an idle start wakes for no save.
+    FReported.clear();
     FSaveTimer.stop();
 }
 
-QStringList TMainForm::currentLines() const
+void TMainForm::WriteNotes(QStringList &lines)
 {
-    QStringList notes;
-    for (const auto &note : FNoteForms)
-        notes.append(NoteToLine(*note));
-    return withKeptLines(notes);
-}
-
-QStringList TMainForm::withKeptLines(const QStringList &noteLines) const
-{
-    QStringList lines;
-    for (qsizetype i = 0; i <= noteLines.size(); ++i) {
-        if (static_cast<std::size_t>(i) == FKeptIndex)
-            lines += FKeptLines;
-        if (i < noteLines.size())
-            lines.append(noteLines.at(i));
-    }
-    return lines;
-}
-
-void TMainForm::WriteNotes(TStringList &lines)
-{
-    lines.clear();
-    lines.append(currentLines());
+    takeFromWindows();
+    lines = FDocument.lines();
     FNoteForm = nullptr;
+    FWindowOf.clear();
+    FRecordOf.clear();
+    FShownLine.clear();
+    FReported.clear();
     FNoteForms.clear();
 }
 
-QList<qsizetype> TMainForm::blankNuls(TStringList &lines)
+TNoteForm *TMainForm::showRecord(TNotesDocument::RecordId id, const QString &line)
 {
-    // A NUL in the file is damage: read as the blank it is written as, so
-    // that no line after it is lost.
-    QList<qsizetype> numbers;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines.at(i).contains(QChar(u'\0')))
-            continue;
-        lines[i].replace(QChar(u'\0'), QLatin1Char(' '));
-        numbers.append(i + 1);
+    auto window = std::make_unique<TNoteForm>();
+    TNoteForm *note = window.get();
+    ApplyNoteLine(*note, line);
+    note->SetTitleFontColor(ContrastTextColor(note->TitleColor()));
+    note->SetMemoFontColor(ContrastTextColor(note->MemoColor()));
+    // Taken before the window shows: afterwards Qt would ask the X server
+    // where its frame is, and a server busy mapping thousands of windows
+    // answers slowly.
+    FShownLine[note] = NoteToLine(*note);
+    FWindowOf[id] = note;
+    FRecordOf[note] = id;
+    watchNote(note);
+    FNoteForms.push_back(std::move(window));
+    Q_EMIT noteCountChanged();
+    note->show();
+    return note;
+}
+
+void TMainForm::updateWindow(TNoteForm *note, const QString &oldLine, const QString &newLine)
+{
+    const LineChange change = changedFields(oldLine, newLine);
+    if (change.keys.isEmpty())
+        return;
+    if (!change.partialIsExact) {
+        // Repeated or vanished fields: only reading the whole line is sure.
+        const TNotesDocument::RecordId id = FRecordOf.at(note);
+        const bool current = FNoteForm == note;
+        dropWindow(note);
+        TNoteForm *fresh = showRecord(id, newLine);
+        if (current)
+            SetNoteForm(fresh);
+        return;
     }
-    return numbers;
+    const QScopedValueRollback applying(FApplying, true);
+    const auto shown = qScopeGuard([&] { FShownLine[note] = NoteToLine(*note); });
+    if (change.keys.contains(QStringLiteral("TABLE=")))
+        ClearTable(note->Table());
+    ApplyNoteLine(*note, fieldsWithKeys(newLine, change.keys));
+    note->SetTitleFontColor(ContrastTextColor(note->TitleColor()));
+    note->SetMemoFontColor(ContrastTextColor(note->MemoColor()));
+}
+
+void TMainForm::noteReported(TNoteForm *note)
+{
+    if (FApplying || FDestroying)
+        return;
+    // Taken into the record when it is needed: asking a window for its
+    // place on every move of a drag, or of every window while thousands
+    // map, would wait for the X server each time.
+    FReported.insert(note);
+    scheduleSave();
+}
+
+bool TMainForm::takeFromWindow(TNoteForm *note)
+{
+    FReported.erase(note);
+    const auto record = FRecordOf.find(note);
+    if (record == FRecordOf.end())
+        return false;
+    const QString now = NoteToLine(*note);
+    QString &shown = FShownLine[note];
+    if (now == shown)
+        return false;
+    // Only what the user changed goes into the line; every other field
+    // stays exactly as the file has it.
+    const NoteValues was(shown), is(now);
+    const TNotesDocument::Record *r = FDocument.find(record->second);
+    shown = now;
+    return r && FDocument.setLine(record->second, patchNoteLine(r->line, is, was.differences(is)));
+}
+
+void TMainForm::takeFromWindows()
+{
+    const std::vector<TNoteForm *> reported(FReported.begin(), FReported.end());
+    for (TNoteForm *note : reported)
+        takeFromWindow(note);
+}
+
+TNoteForm *TMainForm::addNoteWindow()
+{
+    auto window = std::make_unique<TNoteForm>();
+    TNoteForm *note = window.get();
+    const QString line = NoteToLine(*note);
+    const TNotesDocument::RecordId id = FDocument.append(line);
+    FShownLine[note] = line;
+    FWindowOf[id] = note;
+    FRecordOf[note] = id;
+    watchNote(note);
+    FNoteForms.push_back(std::move(window));
+    Q_EMIT noteCountChanged();
+    return note;
+}
+
+void TMainForm::dropWindow(TNoteForm *note)
+{
+    if (const auto record = FRecordOf.find(note); record != FRecordOf.end()) {
+        FWindowOf.erase(record->second);
+        FRecordOf.erase(record);
+    }
+    FShownLine.erase(note);
+    FReported.erase(note);
+    if (FNoteForm == note)
+        FNoteForm = nullptr;
+    for (auto it = FNoteForms.begin(); it != FNoteForms.end(); ++it) {
+        if (it->get() == note) {
+            FNoteForms.erase(it);
+            Q_EMIT noteCountChanged();
+            return;
+        }
+    }
+}
+
+void TMainForm::removeNoteWindow(TNoteForm *note)
+{
+    if (const auto record = FRecordOf.find(note); record != FRecordOf.end())
+        FDocument.remove(record->second);
+    dropWindow(note);
+}
+
+void TMainForm::reorderWindows()
+{
+    std::unordered_map<const TNoteForm *, std::unique_ptr<TNoteForm>> windows;
+    for (auto &window : FNoteForms)
+        windows[window.get()] = std::move(window);
+    FNoteForms.clear();
+    for (const auto &record : FDocument.records())
+        if (const auto shown = FWindowOf.find(record.id); shown != FWindowOf.end())
+            FNoteForms.push_back(std::move(windows[shown->second]));
 }
 
 void TMainForm::tellNulsRead(const QList<qsizetype> &lineNumbers)
@@ -141,111 +243,50 @@ void TMainForm::divertSaves()
                     .arg(FNotesFile, FAsideFile));
 }
 
-void TMainForm::writeLines(const QStringList &lines)
+void TMainForm::readAsideNotes()
 {
-    const QString target = FReadFailed ? FAsideFile : FNotesFile;
-    const QByteArray bytes = encodeLines(lines);
-    // What is on disk now, against what this run last read or wrote there.
-    bool onDisk = QFileInfo::exists(target);
-    QByteArray disk;
-    if (onDisk) {
-        try {
-            disk = readFileBytes(target);
-        } catch (const Exception &) {
-            onDisk = false; // gone between the two calls, or unreadable: the save tells
-        }
-    }
-    // Nothing new since the last write (or since reading): the file stays as
-    // it is, also when others changed it (the watcher reloads that).
-    if (bytes == FLastWritten && onDisk)
+    // The notes of earlier runs that could not read the notes file either
+    // are shown and saved there again, until the notes file can be read.
+    const QString aside = FNotesFile + QStringLiteral(".neu");
+    if (!QFileInfo(aside).isFile())
         return;
-    QString outsideCopy;
-    if (!FReadFailed && onDisk && disk != FLastWritten)
-        outsideCopy = keepOutsideVersion(disk);
-    if (!FReadFailed && !FBackupDone && FOriginalExisted && bytes != FOriginalBytes) {
-        // Yesterday's file stays at hand until the first save of the next run.
-        try {
-            writeFileAtomically(FNotesFile + QStringLiteral(".bak"), FOriginalBytes);
-        } catch (const Exception &) {
-            // A missing backup never stops the notes themselves being saved.
-        }
-        FBackupDone = true;
-    }
-    writeFileAtomically(target, bytes);
-    FLastWritten = bytes;
-    FShownState = bytes;
-    Q_EMIT notesWritten();
-    if (!outsideCopy.isEmpty() && !FDestroying)
-        showWarning(outsideVersionKeptMessage(FNotesFile, outsideCopy));
-}
-
-QString TMainForm::keepOutsideVersion(const QByteArray &bytes)
-{
-    // Both changed: ours is saved, the other stays beside it, whole.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString copy = FNotesFile + QStringLiteral(".konflikt-") + stamp;
-    for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = FNotesFile + QStringLiteral(".konflikt-") + stamp + QLatin1Char('-') + QString::number(n);
-    writeFileAtomically(copy, bytes);
-    return copy;
-}
-
-void TMainForm::watchNotesFile()
-{
-    if (FReadFailed)
-        return;
-    FWatchDelay.setSingleShot(true);
-    // Editors and sync tools write in several steps; read once they are done.
-    FWatchDelay.setInterval(250);
-    connect(&FWatchDelay, &QTimer::timeout, this, [this] { runGuarded([this] { notesFileTouched(); }); });
-    FWatcher = new QFileSystemWatcher(this);
-    const auto touched = [this] { FWatchDelay.start(); };
-    connect(FWatcher, &QFileSystemWatcher::fileChanged, this, touched);
-    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, touched);
-    // The folder too: a file replaced by renaming is a new file.
-    FWatcher->addPath(QFileInfo(FNotesFile).absolutePath());
-    if (QFileInfo::exists(FNotesFile))
-        FWatcher->addPath(FNotesFile);
-}
-
-void TMainForm::notesFileTouched()
-{
-    if (FReadFailed || FDestroying)
-        return;
-    if (!QFileInfo::exists(FNotesFile))
-        return;
-    if (!FWatcher->files().contains(FNotesFile))
-        FWatcher->addPath(FNotesFile);
-    QByteArray disk;
+    QStringList lines;
     try {
-        disk = readFileBytes(FNotesFile);
+        lines = notesLines(readFileBytes(aside));
     } catch (const Exception &) {
-        return; // half-written by another program: the next change event comes
+        return; // saves go to a free name beside it, as without one
     }
-    if (disk == FLastWritten)
+    if (!isNotesText(lines))
         return;
-    // Unsaved is what the windows show against what they showed when the file
-    // was last read or written (a waiting save may have nothing to write).
-    if (encodeLines(currentLines()) != FShownState) {
-        // Both changed: the save keeps both versions.
-        scheduleSave();
-        return;
+    FAsideFile = aside;
+    try {
+        ReadNotes(lines);
+    } catch (const std::exception &error) {
+        reportException(error);
     }
-    reloadNotes(disk);
+    showWarning(asideNotesShownMessage(FNotesFile, aside));
 }
 
-void TMainForm::reloadNotes(const QByteArray &bytes)
+void TMainForm::takeBackAsideNotes()
 {
-    TStringList lines;
-    lines.SetText(decodeTextFile(bytes));
+    // Saved aside while the notes file could not be read: now that it can,
+    // they join the others, and the file goes out of the way.
+    const QString aside = FNotesFile + QStringLiteral(".neu");
+    if (!QFileInfo(aside).isFile())
+        return;
+    QStringList lines;
+    try {
+        lines = notesLines(readFileBytes(aside));
+    } catch (const Exception &) {
+        return;
+    }
     if (!isNotesText(lines))
-        return; // not notes (yet): a save of ours would keep it as the outside version
-    FNoteForm = nullptr;
-    FNoteForms.clear();
-    FKeptLines.clear();
-    FKeptIndex = 0;
-    FLastWritten = bytes;
-    ReadNotes(lines);
+        return;
+    mergeFrom(QStringList(), lines, true);
+    const QString moved = FStore.moveIntoState(aside);
+    if (FDocument.modified())
+        scheduleSave();
+    showWarning(asideNotesTakenBackMessage(FNotesFile, aside, moved));
 }
 
 void TMainForm::saveNotes()
@@ -253,7 +294,73 @@ void TMainForm::saveNotes()
     // The unread file is never written; nothing to save aside before a change.
     if (FReadFailed && FAsideFile.isEmpty())
         return;
-    writeLines(currentLines());
+    takeFromWindows();
+    if (!FReadFailed && FStore.changedOnDisk()) {
+        if (!FSessionEnded) {
+            // Others wrote since: what they wrote is merged first, once it
+            // has settled, and the save comes after.
+            if (!FSettleTimer.isActive())
+                FSettleTimer.start();
+            if (!FSaveTimer.isActive())
+                FSaveTimer.start();
+            return;
+        }
+        takeAtSessionEnd();
+    }
+    if (!FDocument.modified() && !FRestoreFile)
+        return;
+    FStore.write(FReadFailed ? FAsideFile : FNotesFile, encodeLines(FDocument.lines()));
+    FDocument.markSaved();
+    FRestoreFile = false;
+    Q_EMIT notesWritten();
+    if (const QString failed = FStore.takeHistoryError(); !failed.isEmpty())
+        tell(historyNotKeptMessage(failed));
+}
+
+void TMainForm::takeAtSessionEnd()
+{
+    // No time to wait for the file to settle: merged if it reads as whole
+    // notes, else kept whole beside ours and named at the next start.
+    QByteArray bytes;
+    try {
+        bytes = readFileBytes(FNotesFile);
+    } catch (const Exception &) {
+        FRestoreFile = true;
+        return;
+    }
+    FRestoreFile = true;
+    if (bytes == FStore.lastWritten())
+        return;
+    const QString text = decodeTextFile(bytes);
+    const QStringList theirs = notesLines(bytes);
+    if (text.trimmed().isEmpty())
+        return;
+    if (isNotesText(theirs) && endsWithLineEnd(text)) {
+        mergeFrom(FStore.baseLines(), theirs, false);
+        FStore.setBase(bytes);
+        return;
+    }
+    try {
+        tell(outsideVersionKeptMessage(FNotesFile, FStore.keepOutsideVersion(bytes)));
+    } catch (const Exception &error) {
+        reportException(error);
+    }
+}
+
+void TMainForm::tell(const QString &text)
+{
+    if (!FSessionEnded && !FDestroying) {
+        showWarning(text);
+        return;
+    }
+    try {
+        FStore.leaveStartNotice(text);
+    } catch (const Exception &) {
+        // Standard error has it.
+    }
+    const bool wasQuiet = setMessagesToStandardError(true);
+    showWarning(text);
+    setMessagesToStandardError(wasQuiet);
 }
 
 void TMainForm::autoSave()
@@ -281,47 +388,242 @@ void TMainForm::scheduleSave()
 
 void TMainForm::watchNote(TNoteForm *note)
 {
-    connect(note, &TNoteForm::noteChanged, this, [this] { scheduleSave(); });
+    connect(note, &TNoteForm::noteChanged, this, [this, note] { noteReported(note); });
 }
 
-TNoteForm *TMainForm::addNoteWindow()
+bool TMainForm::mergeFrom(const QStringList &base, const QStringList &theirs, bool oursWins)
 {
-    FNoteForms.push_back(std::make_unique<TNoteForm>());
-    TNoteForm *note = FNoteForms.back().get();
-    watchNote(note);
-    Q_EMIT noteCountChanged();
-    return note;
+    takeFromWindows();
+    MergeOptions options;
+    options.oursUnsaved = FDocument.unsavedAttributes();
+    options.oursWins = oursWins;
+    const MergeResult result = mergeNotes(base, FDocument.lines(), theirs, options);
+    std::unordered_map<TNotesDocument::RecordId, QString> before;
+    for (const auto &record : FDocument.records())
+        before[record.id] = record.line;
+    const TNotesDocument::MergeChange change = FDocument.take(result);
+
+    std::exception_ptr firstError;
+    const auto keepError = [&] {
+        if (!firstError)
+            firstError = std::current_exception();
+    };
+    for (const auto id : change.removed)
+        if (const auto shown = FWindowOf.find(id); shown != FWindowOf.end())
+            dropWindow(shown->second);
+    const TPictureSharing sharing;
+    bool currentChanged = false;
+    for (const auto id : change.changed) {
+        const QString &line = FDocument.find(id)->line;
+        try {
+            if (const auto shown = FWindowOf.find(id); shown != FWindowOf.end()) {
+                currentChanged = currentChanged || shown->second == FNoteForm;
+                updateWindow(shown->second, before.at(id), line);
+            } else {
+                showRecord(id, line); // was not readable before
+            }
+        } catch (...) {
+            keepError();
+        }
+    }
+    for (const auto id : change.added) {
+        try {
+            showRecord(id, FDocument.find(id)->line);
+        } catch (...) {
+            keepError(); // the line stays a record, written back as it is
+        }
+    }
+    reorderWindows();
+    // The fields follow the note they show, unless the user is typing there.
+    if (currentChanged && FNoteForm && !holdsUnappliedInput())
+        runGuarded([this] { FNoteForm->Change(); });
+    if (!result.copiedNames.isEmpty())
+        tell(bothChangedMessage(result.copiedNames));
+    if (firstError) {
+        try {
+            std::rethrow_exception(firstError);
+        } catch (const std::exception &error) {
+            reportException(error);
+        }
+    }
+    return !change.changed.empty() || !change.added.empty() || !change.removed.empty();
 }
 
-void TMainForm::removeNoteWindow(TNoteForm *note)
+void TMainForm::watchNotesFile()
 {
-    for (auto it = FNoteForms.begin(); it != FNoteForms.end(); ++it) {
-        if (it->get() != note)
-            continue;
-        const auto index = static_cast<std::size_t>(it - FNoteForms.begin());
-        if (index < FKeptIndex)
-            --FKeptIndex;
-        if (FNoteForm == note)
-            FNoteForm = nullptr;
-        FNoteForms.erase(it);
-        Q_EMIT noteCountChanged();
+    FSettleTimer.setSingleShot(true);
+    FSettleTimer.setInterval(kSettleMs);
+    connect(&FSettleTimer, &QTimer::timeout, this, [this] { runGuarded([this] { outsideSettled(); }); });
+    if (FReadFailed)
+        return;
+    FWatcher = new QFileSystemWatcher(this);
+    const auto touched = [this] {
+        // Every new event starts the settling over.
+        FLooked = false;
+        FSettleTimer.start(kSettleMs);
+    };
+    connect(FWatcher, &QFileSystemWatcher::fileChanged, this, touched);
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, touched);
+    // The folder too: a file replaced by renaming is a new file, and sync
+    // tools put their conflict copies there.
+    FWatcher->addPath(QFileInfo(FNotesFile).absolutePath());
+    if (QFileInfo::exists(FNotesFile))
+        FWatcher->addPath(FNotesFile);
+}
+
+void TMainForm::lookAtNotesFile()
+{
+    if (FReadFailed || FDestroying || FSettleTimer.isActive())
+        return;
+    if (FStore.changedOnDisk() || !FStore.syncConflictFiles().isEmpty()) {
+        FLooked = false;
+        FSettleTimer.start(kSettleMs);
+    }
+}
+
+bool TMainForm::mayTakeOutside() const
+{
+    return !dialogOpen() && !holdsUnappliedInput();
+}
+
+bool TMainForm::holdsUnappliedInput() const
+{
+    return isVisible() && !FOutOfSight && fieldsState() != FFieldsFilled;
+}
+
+void TMainForm::waitToTakeOutside()
+{
+    FOutsideWaiting = true;
+    FLooked = false;
+    FSettleTimer.start(kWaitingRetryMs);
+}
+
+void TMainForm::outsideSettled()
+{
+    if (FReadFailed || FDestroying || FSessionEnded)
+        return;
+    if (FWatcher && !FWatcher->files().contains(FNotesFile) && QFileInfo::exists(FNotesFile))
+        FWatcher->addPath(FNotesFile);
+    if (!mayTakeOutside()) {
+        waitToTakeOutside();
         return;
     }
+    FOutsideWaiting = false;
+    mergeSyncConflicts();
+    const FileStamp stamp = FileStamp::of(FNotesFile);
+    if (stamp == FStore.knownStamp()) {
+        FLooked = false;
+        return;
+    }
+    QByteArray bytes;
+    try {
+        bytes = readFileBytes(FNotesFile);
+    } catch (const Exception &) {
+        // Gone (the settling outlasts a replace by renaming) or unreadable:
+        // nothing to take, and the notes go back in place.
+        FLooked = false;
+        FStore.setKnownStamp(stamp);
+        FRestoreFile = true;
+        scheduleSave();
+        return;
+    }
+    if (!FLooked || bytes != FFirstLook || stamp != FFirstStamp) {
+        FFirstLook = bytes;
+        FFirstStamp = stamp;
+        FLooked = true;
+        FSettleTimer.start(kSettleMs);
+        return;
+    }
+    FLooked = false;
+    FFirstLook.clear();
+    takeOutside(bytes, stamp);
+}
+
+void TMainForm::takeOutside(const QByteArray &bytes, const FileStamp &stamp)
+{
+    if (bytes == FStore.lastWritten()) {
+        FStore.setKnownStamp(stamp); // touched, or our own save
+        return;
+    }
+    const QString text = decodeTextFile(bytes);
+    const QStringList theirs = notesLines(bytes);
+    takeFromWindows();
+    if (text.trimmed().isEmpty() && !FDocument.lines().join(QString()).trimmed().isEmpty()) {
+        // Emptied: a sync tool or editor that writes in place has not got
+        // further yet. Nothing is taken; the next change event looks again,
+        // and a save of ours puts the notes back.
+        FStore.setKnownStamp(stamp);
+        return;
+    }
+    if (!isNotesText(theirs)) {
+        // Not notes at all: kept whole beside ours, and ours go back in place.
+        FStore.setKnownStamp(stamp);
+        const QString copy = FStore.keepOutsideVersion(bytes);
+        FRestoreFile = true;
+        autoSave();
+        showWarning(outsideVersionKeptMessage(FNotesFile, copy));
+        return;
+    }
+    if (!endsWithLineEnd(text) && ++FCutLooks < kCutLooks) {
+        // Cut off in the middle of a line: still being written.
+        FSettleTimer.start(kSettleMs);
+        return;
+    }
+    FCutLooks = 0;
+    FStore.setKnownStamp(stamp);
+    if (theirs != FDocument.lines())
+        mergeFrom(FStore.baseLines(), theirs, false);
+    FStore.setBase(bytes);
+    if (FDocument.lines() == theirs) {
+        // On disk already, in other line ends or another encoding perhaps.
+        FDocument.markSaved();
+        return;
+    }
+    // The other machines get the merged notes at once.
+    autoSave();
+}
+
+void TMainForm::mergeSyncConflicts()
+{
+    bool merged = false;
+    for (const QString &file : FStore.syncConflictFiles()) {
+        QByteArray bytes;
+        try {
+            bytes = readFileBytes(file);
+        } catch (const Exception &) {
+            continue;
+        }
+        const QStringList theirs = notesLines(bytes);
+        // Not notes: not ours to take or move.
+        if (!isNotesText(theirs))
+            continue;
+        // The copy lost against the file: where both changed a setting, the file's stays.
+        mergeFrom(FStore.baseLines(), theirs, true);
+        if (FStore.moveIntoState(file).isEmpty())
+            continue;
+        merged = true;
+    }
+    if (merged && FDocument.modified())
+        autoSave();
 }
 
 void TMainForm::shutDown()
 {
     FDestroying = true;
     FSaveTimer.stop();
-    TStringList lines;
-    WriteNotes(lines);
+    FSettleTimer.stop();
     // At the end of the session the notes are written already (or the
     // failure reported); unread, the file is never written.
-    if (FSessionEnded || (FReadFailed && FAsideFile.isEmpty()))
-        return;
-    try {
-        writeLines(lines);
-    } catch (const std::exception &error) {
-        reportException(error);
+    const bool save = !FSessionEnded && !(FReadFailed && FAsideFile.isEmpty());
+    if (save) {
+        // Ending: what arrived meanwhile is taken without waiting for it to settle.
+        FSessionEnded = true;
+        try {
+            saveNotes();
+        } catch (const std::exception &error) {
+            reportException(error);
+        }
     }
+    QStringList lines;
+    WriteNotes(lines);
 }

@@ -34,12 +34,15 @@ TTrayIcon::TTrayIcon(TMainForm &editor, QObject *parent)
 {
     editNotesAction = FMenu->addAction(QStringLiteral("Notizen bearbeiten"));
     raiseNotesAction = FMenu->addAction(QStringLiteral("Alle Notizen nach vorn"));
+    removedNotesAction = FMenu->addAction(QStringLiteral("Entfernte Notizen…"));
     FMenu->addSeparator();
     quitAction = FMenu->addAction(QStringLiteral("Beenden"));
     FIcon->setContextMenu(FMenu.get());
 
     connect(editNotesAction, &QAction::triggered, this, [this] { runGuarded([this] { editNotes(); }); });
     connect(raiseNotesAction, &QAction::triggered, this, [this] { runGuarded([this] { raiseNotes(); }); });
+    connect(removedNotesAction, &QAction::triggered, this,
+            [this] { runGuarded([this] { FEditor.ShowRemovedNotes(); }); });
     connect(quitAction, &QAction::triggered, this, [this] { runGuarded([this] { quit(); }); });
     connect(FIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)

@@ -26,6 +26,7 @@ public:
     QMenu &menu() const { return *FMenu; }
     QAction *editNotesAction;
     QAction *raiseNotesAction;
+    QAction *removedNotesAction;
     QAction *quitAction;
 
     // A left click and "Notizen bearbeiten".

@@ -32,8 +32,13 @@ public:
     virtual void SetImageInterval(int seconds) = 0;             // slideInterval
     virtual void SetPageIndex(int index) = 0;                   // pages
 
+    // A note has copied itself into the fields: they hold no input of the user's now.
+    virtual void FieldsFilled() {}
+
     virtual TNoteForm *NoteForm() const = 0;
     virtual void SetNoteForm(TNoteForm *note) = 0;
+    // "Entfernte Notizen…": the removed notes and the history, to bring notes back.
+    virtual void ShowRemovedNotes() {}
     virtual int MainWidth() const = 0;
     virtual int MainHeight() const = 0;
     // Gives the editor the rectangle and shows it.

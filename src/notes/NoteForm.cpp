@@ -68,6 +68,14 @@ QMenu *sharedMenu()
         QAction *edit = gMenu->addAction(QStringLiteral("Notizen bearbeiten"));
         edit->setObjectName(QStringLiteral("editNotesAction"));
         QObject::connect(edit, &QAction::triggered, gMenu, [] { runGuarded(showEditorCentred); });
+        QAction *removed = gMenu->addAction(QStringLiteral("Entfernte Notizen…"));
+        removed->setObjectName(QStringLiteral("removedNotesAction"));
+        QObject::connect(removed, &QAction::triggered, gMenu, [] {
+            runGuarded([] {
+                if (TNoteEditor *editor = noteEditor())
+                    editor->ShowRemovedNotes();
+            });
+        });
         // Parentless, so it goes with the application object, before Qt's own clean-up.
         qAddPostRoutine([] { delete gMenu.data(); });
     }
@@ -350,6 +358,7 @@ void TNoteForm::Change()
     editor->SetImagePath(ImageFilePath());
     editor->SetImageInterval(ImageInterval());
     editor->SetPageIndex(View());
+    editor->FieldsFilled();
 }
 
 void TNoteForm::selectInEditor()

@@ -91,18 +91,21 @@ TEST_F(DamagedNotesFile, ALinkIsKeptAndItsTargetWritten)
 {
     const fs::path target = folder().dir() / "echt" / "Notizen.nts";
     fs::create_directories(target.parent_path());
-    // Fields left out are written in full at the end.
     writeFile(target, "NAME=kurz\tX=40\tY=40\tWIDTH=329\tHEIGHT=203\r\n");
     fs::create_symlink(target, folder().notesFile());
     Process &velnor = startVelnor();
-    EXPECT_NE(waitForWindowNamed(velnor.pid(), "kurz"), 0u);
+    const WindowId note = waitForWindowNamed(velnor.pid(), "kurz");
+    ASSERT_NE(note, 0u);
+    ASSERT_TRUE(waitUntil([&] { return x().geometry(note).has_value() && x().geometry(note)->x == 40; }, 10s, 100ms));
+    ASSERT_TRUE(x().drag(40 + 60, 40 + 14, 40 + 60 + 200, 40 + 14));
+    // Only the place changes; the fields the line leaves out stay out.
+    const std::string moved = "NAME=kurz\tX=240\tY=40\tWIDTH=329\tHEIGHT=203\r\n";
+    EXPECT_TRUE(waitUntil([&] { return readFile(target) == moved; }, 30s, 200ms)) << readFile(target);
     velnor.signal(SIGTERM);
     EXPECT_TRUE(exitedWithZero(velnor.waitForExit(30s)));
     EXPECT_TRUE(fs::is_symlink(folder().notesFile()));
     EXPECT_EQ(fs::read_symlink(folder().notesFile()), target);
-    const std::string written = readFile(target);
-    EXPECT_EQ(written.rfind("NAME=kurz\tCOLOR=", 0), 0u) << written;
-    EXPECT_NE(written.find("\tX=40\tY=40\tWIDTH=329\tHEIGHT=203\r\n"), std::string::npos) << written;
+    EXPECT_EQ(readFile(target), moved);
 }
 
 TEST_F(DamagedNotesFile, RandomBytesEndCleanlyAndTheFileIsLeftByteForByte)

@@ -2,6 +2,9 @@
 // manager's close request does not take a note away.
 #include "harness/VelnorRun.h"
 
+#include <csignal>
+#include <filesystem>
+
 namespace {
 
 using namespace e2e;
@@ -30,6 +33,23 @@ TEST_F(VelnorKeepsE2E, AltF4OnANoteLeavesItOnTheScreen)
     EXPECT_TRUE(waitUntil([&] { return readFile(folder().notesFile()) == marked; }, 15s, 200ms))
         << readFile(folder().notesFile());
     EXPECT_EQ(x().visibleWindows(velnor.pid()).size(), 1u);
+}
+
+TEST_F(VelnorKeepsE2E, AnUntouchedStartWritesNothingAtAll)
+{
+    std::string notes;
+    for (int i = 0; i < 300; ++i)
+        notes += noteLine("n" + std::to_string(i), 20 + i % 30 * 40, 20 + i / 30 * 60) + "\r\n";
+    writeFile(folder().notesFile(), notes);
+    const auto written = std::filesystem::last_write_time(folder().notesFile());
+    Process &velnor = startVelnor();
+    ASSERT_EQ(x().waitForWindows(velnor.pid(), 300, 60s).size(), 300u);
+    velnor.signal(SIGTERM);
+    EXPECT_TRUE(exitedWithZero(velnor.waitForExit(60s)));
+    EXPECT_EQ(readFile(folder().notesFile()), notes);
+    EXPECT_EQ(std::filesystem::last_write_time(folder().notesFile()), written);
+    EXPECT_FALSE(std::filesystem::exists(folder().dir() / "Notes.nts.bak"));
+    EXPECT_FALSE(std::filesystem::exists(folder().home() / ".local/state/velnor"));
 }
 
 } // namespace

@@ -53,6 +53,8 @@ protected:
         FormatSettings() = TFormatSettings::german();
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
+        savedState = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     }
     void TearDown() override
     {
@@ -62,9 +64,12 @@ protected:
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", savedConfig);
+        qputenv("XDG_STATE_HOME", savedState);
     }
 
     QString notesFile() const { return dir.file(QStringLiteral("Notes.nts")); }
+    // Where the editor keeps what it knows of the notes file per machine.
+    QString stateHome() const { return dir.path() + QStringLiteral("/state"); }
     void writeNotes(const QByteArray &bytes) { dir.write(QStringLiteral("Notes.nts"), bytes); }
     QByteArray readNotes() const { return dir.read(QStringLiteral("Notes.nts")); }
 
@@ -84,6 +89,7 @@ protected:
     std::unique_ptr<TMainForm> editor;
     TFormatSettings savedSettings;
     QByteArray savedConfig;
+    QByteArray savedState;
 };
 
 } // namespace test

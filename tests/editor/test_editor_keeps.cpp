@@ -350,15 +350,20 @@ INSTANTIATE_TEST_SUITE_P(Editor, GuardedHandlers, ::testing::ValuesIn(kHandlers)
 
 // --- Sizes read from the file keep the minimum -----------------------------------
 
-TEST_F(EditorTest, TooSmallSizesFromTheFileKeepTheMinimumValidOnesRoundTrip)
+TEST_F(EditorTest, TooSmallSizesFromTheFileShowAtTheMinimumAndAResizeIsWritten)
 {
     const QByteArray valid = noteLine("klein", "Text", "8349,1,1,", "WIDTH=100\tHEIGHT=75");
     const QByteArray tooSmall = noteLine("null", "Text", "8349,1,1,", "WIDTH=0\tHEIGHT=-5");
     writeNotes(valid + tooSmall);
     open();
     EXPECT_EQ(note(1)->size(), QSize(100, 75));
+    // Untouched, the file stays as it was.
     close();
-    EXPECT_EQ(readNotes(), valid + noteLine("null", "Text", "8349,1,1,", "WIDTH=100\tHEIGHT=75"));
+    EXPECT_EQ(readNotes(), valid + tooSmall);
+    open();
+    note(1)->resize(200, 150);
+    close();
+    EXPECT_EQ(readNotes(), valid + noteLine("null", "Text", "8349,1,1,", "WIDTH=200\tHEIGHT=150"));
 }
 
 } // namespace

@@ -6,9 +6,15 @@
 #include "support/Printers.h"
 
 #include "editor/NotesSync.h"
+#include "notes/IconImage.h"
 #include "notes/NoteForm.h"
+#include "store/NotesMerge.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -149,45 +155,258 @@ TEST_F(EditorTest, FileChangedOutsideIsReloadedWhenNothingIsUnsaved)
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
-TEST_F(EditorTest, BothChangedKeepsBothVersions)
+// A note as the program writes it.
+QByteArray line(const char *name, const char *text, int x, int y, const char *alarm = "FALSE,24.12.2030 18:30:00")
 {
-    writeNotes(kOneNote);
-    TMainForm &f = open();
-    note(0)->move(300, 310); // waits for the delayed save
-    const QByteArray outside = kOneNote + "NAME=Von Hand\r\n";
-    replaceFile(notesFile(), outside);
-    f.saveNotes();
-
-    EXPECT_TRUE(readNotes().contains("\tX=300\tY=310\t"));
-    const QStringList copies = conflictCopies(dir);
-    ASSERT_EQ(copies.size(), 1);
-    EXPECT_TRUE(QRegularExpression(q("^Notes\\.nts\\.konflikt-\\d{8}-\\d{6}$")).match(copies.front()).hasMatch())
-        << copies.front().toStdString();
-    EXPECT_EQ(dir.read(copies.front()), outside);
-    ASSERT_EQ(answers.asked().size(), 1);
-    EXPECT_EQ(answers.texts().front(), outsideVersionKeptMessage(notesFile(), dir.file(copies.front())));
-
-    // Saved once, the file is ours again: later saves keep no more copies.
-    note(0)->move(40, 50);
-    f.saveNotes();
-    EXPECT_TRUE(readNotes().contains("\tX=40\tY=50\t"));
-    EXPECT_EQ(conflictCopies(dir).size(), 1);
-    EXPECT_EQ(answers.asked().size(), 1);
+    return QByteArray("NAME=") + name + "\tCOLOR=00F0CAA6\tMEMOCOLOR=FF000005\tVIEW=0\tTEXT=" + text
+        + "\tTABLE=8349,1,1,\tIMAGE=\tCHECK=FALSE\tTARGETTIMER=" + alarm + "\tIMAGETIMER=FALSE,|1\tX="
+        + QByteArray::number(x) + "\tY=" + QByteArray::number(y) + "\tWIDTH=329\tHEIGHT=203\r\n";
 }
 
-TEST_F(EditorTest, OutsideChangeWhileASaveWaitsEndsWithBothOnDisk)
+const QByteArray kEins = line("Eins", "Milch", 40, 40);
+const QByteArray kZwei = line("Zwei", "Brot", 400, 40);
+
+QStringList texts(const TMainForm &f)
 {
-    writeNotes(kOneNote);
+    QStringList all;
+    for (const auto &note : f.NoteForms())
+        all.append(note->MemoText());
+    return all;
+}
+
+// The editor's windows before an outside change, to see which survived it.
+std::vector<const TNoteForm *> windows(const TMainForm &f)
+{
+    std::vector<const TNoteForm *> all;
+    for (const auto &note : f.NoteForms())
+        all.push_back(note.get());
+    return all;
+}
+
+TEST_F(EditorTest, NotesChangedHereAndOutsideBothLandWithoutAConflict)
+{
+    writeNotes(kEins + kZwei);
+    TMainForm &f = open();
+    const auto before = windows(f);
+    note(0)->move(300, 310); // waits for the delayed save
+    replaceFile(notesFile(), kEins + line("Zwei", "Butter", 400, 40));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texts(f) == QStringList{q("Milch"), q("Butter")}; }, 10000));
+    EXPECT_EQ(windows(f), before) << "windows were built anew";
+    EXPECT_EQ(note(0)->pos(), QPoint(300, 310));
+    // The merged notes go to disk at once, for the other machines.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readNotes() == line("Eins", "Milch", 300, 310) + line("Zwei", "Butter", 400, 40); },
+                                5000))
+        << readNotes().constData();
+    EXPECT_TRUE(conflictCopies(dir).isEmpty());
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(EditorTest, ATextChangedHereAndOutsideKeepsBothAsTwoNotes)
+{
+    writeNotes(kEins + kZwei);
+    TMainForm &f = open();
+    note(1)->selectInEditor();
+    f.textEdit->setPlainText(q("Hier"));
+    f.applyButton->click();
+    replaceFile(notesFile(), kEins + line("Zwei", "Dort", 400, 40));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.NoteForms().size() == 3; }, 10000));
+    EXPECT_EQ(texts(f), (QStringList{q("Milch"), q("Hier"), q("Dort")}));
+    EXPECT_EQ(captions(f), (QStringList{q("Eins"), q("Zwei"), q("Zwei")}));
+    // Beside it, with its title bar in sight.
+    EXPECT_EQ(note(2)->pos(), QPoint(400 + CopyOffset, 40 + CopyOffset));
+    EXPECT_EQ(f.NoteForm(), note(1)) << "the editor lost its note";
+    EXPECT_EQ(answers.texts(), QStringList{bothChangedMessage({q("Zwei")})});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readNotes().count("NAME=Zwei\t") == 2; }, 5000));
+    EXPECT_TRUE(readNotes().contains("TEXT=Hier\t"));
+    EXPECT_TRUE(readNotes().contains("TEXT=Dort\t"));
+    EXPECT_TRUE(conflictCopies(dir).isEmpty());
+}
+
+TEST_F(EditorTest, AnOutsideChangeLeavesTheOtherWindowsAsTheyAre)
+{
+    // A past alarm rings at the start; a slide show stands at its third picture.
+    writeNotes(line("Wecker", "Text", 40, 40, "TRUE,24.12.2018 18:30:00") + kZwei);
+    TMainForm &f = open();
+    TNoteForm *alarm = note(0);
+    note(1)->selectInEditor();
+    // Marks that a window set again from its line would lose.
+    const QImage marker(3, 3, QImage::Format_RGB32);
+    alarm->alarmIcon->SetPicture(marker);
+    alarm->SetSlideIndex(3);
+    const auto before = windows(f);
+    replaceFile(notesFile(), line("Wecker", "Text", 40, 40, "TRUE,24.12.2018 18:30:00") + line("Zwei", "Butter", 400, 40)
+                                 + line("Drei", "Neu", 40, 300));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.NoteForms().size() == 3; }, 10000));
+    EXPECT_EQ(windows(f)[0], before[0]);
+    EXPECT_EQ(windows(f)[1], before[1]);
+    EXPECT_EQ(alarm->alarmIcon->Picture().cacheKey(), marker.cacheKey()) << "the alarm rang again";
+    EXPECT_EQ(alarm->SlideIndex(), 3);
+    // The editor shows the note it showed, as it is now.
+    EXPECT_EQ(f.NoteForm(), note(1));
+    EXPECT_EQ(f.textEdit->toPlainText(), q("Butter"));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(EditorTest, AFileStillBeingWrittenIsNotTaken)
+{
+    writeNotes(kEins + kZwei);
+    TMainForm &f = open();
+    // Written in place, in pieces, with pauses: emptied, then half a line.
+    QFile file(notesFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.flush();
+    QTest::qWait(1500);
+    EXPECT_EQ(captions(f), (QStringList{q("Eins"), q("Zwei")}));
+    const QByteArray full = kEins + kZwei + line("Drei", "Neu", 40, 300);
+    file.write(full.left(full.size() - 30));
+    file.flush();
+    QTest::qWait(1500);
+    EXPECT_EQ(captions(f), (QStringList{q("Eins"), q("Zwei")}));
+    file.write(full.right(30));
+    file.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.NoteForms().size() == 3; }, 10000));
+    EXPECT_EQ(captions(f), (QStringList{q("Eins"), q("Zwei"), q("Drei")}));
+    EXPECT_TRUE(answers.asked().isEmpty());
+    EXPECT_TRUE(conflictCopies(dir).isEmpty());
+}
+
+TEST_F(EditorTest, AnOutsideChangeWaitsForAnOpenDialog)
+{
+    writeNotes(kEins + kZwei);
+    TMainForm &f = open();
+    QDialog dialog;
+    dialog.show();
+    replaceFile(notesFile(), kEins + line("Zwei", "Butter", 400, 40));
+    QTest::qWait(1500);
+    EXPECT_EQ(texts(f), (QStringList{q("Milch"), q("Brot")}));
+    EXPECT_TRUE(f.outsideChangeWaiting());
+    dialog.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return texts(f) == QStringList{q("Milch"), q("Butter")}; }, 10000));
+}
+
+TEST_F(EditorTest, AnOutsideChangeWaitsForTheEditorsInputAndKeepsIt)
+{
+    writeNotes(kEins + kZwei);
+    TMainForm &f = open();
+    f.ShowEditor(QRect(100, 100, f.MainWidth(), f.MainHeight()));
+    // The notes' own activations at their start are over.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    note(0)->selectInEditor();
+    f.nameEdit->setText(q("Getippt"));
+    replaceFile(notesFile(), kEins + line("Zwei", "Butter", 400, 40));
+    QTest::qWait(1500);
+    EXPECT_TRUE(f.outsideChangeWaiting());
+    EXPECT_EQ(texts(f), (QStringList{q("Milch"), q("Brot")}));
+    f.applyButton->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return texts(f) == QStringList{q("Milch"), q("Butter")}; }, 10000));
+    EXPECT_EQ(captions(f), (QStringList{q("Getippt"), q("Zwei")}));
+    EXPECT_EQ(f.nameEdit->text(), q("Getippt"));
+    EXPECT_EQ(f.NoteForm(), note(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readNotes().startsWith("NAME=Getippt\t"); }, 5000));
+    EXPECT_TRUE(readNotes().contains("TEXT=Butter\t"));
+}
+
+TEST_F(EditorTest, TheSameNotesInOtherLineEndsAreNoChange)
+{
+    writeNotes(kEins + kZwei);
+    TMainForm &f = open();
+    const auto before = windows(f);
+    QByteArray unix = kEins + kZwei;
+    unix.replace("\r\n", "\n");
+    replaceFile(notesFile(), unix);
+    QTest::qWait(1500);
+    EXPECT_EQ(windows(f), before);
+    close();
+    EXPECT_EQ(readNotes(), unix) << "rewritten for nothing";
+    EXPECT_TRUE(conflictCopies(dir).isEmpty());
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(EditorTest, AnOutsideFileThatHoldsNoNotesIsKeptBesideAndOursGoBack)
+{
+    writeNotes(kEins);
+    TMainForm &f = open();
+    replaceFile(notesFile(), "Liebe Anna,\r\nbis morgen.\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conflictCopies(dir).size() == 1; }, 10000));
+    EXPECT_EQ(dir.read(conflictCopies(dir).front()), QByteArray("Liebe Anna,\r\nbis morgen.\r\n"));
+    EXPECT_EQ(readNotes(), kEins);
+    EXPECT_EQ(answers.texts(), QStringList{outsideVersionKeptMessage(notesFile(), dir.file(conflictCopies(dir).front()))});
+    EXPECT_EQ(captions(f), QStringList{q("Eins")});
+}
+
+struct SyncConflictCase
+{
+    const char *name;
+    const char *file;
+};
+
+void PrintTo(const SyncConflictCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SyncToolConflictCopy : public EditorTest, public ::testing::WithParamInterface<SyncConflictCase>
+{
+};
+
+TEST_P(SyncToolConflictCopy, IsMergedAndMovedOutOfTheFolder)
+{
+    writeNotes(kEins + kZwei);
     TMainForm &f = open();
     note(0)->move(300, 310);
-    const QByteArray outside = kOneNote + "NAME=Von Hand\r\n";
-    appendToFile(notesFile(), "NAME=Von Hand\r\n");
-    // The watcher sees the change; the waiting save then keeps both.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return conflictCopies(dir).size() == 1; }, 10000));
-    EXPECT_TRUE(readNotes().contains("\tX=300\tY=310\t"));
-    ASSERT_EQ(conflictCopies(dir).size(), 1);
-    EXPECT_EQ(dir.read(conflictCopies(dir).front()), outside);
-    EXPECT_EQ(f.NoteForms().size(), 1u);
+    f.saveNotes();
+    // The version that lost against ours: it moved the same note and added one.
+    const QByteArray lost = line("Eins", "Milch", 10, 10) + kZwei + line("Drei", "Neu", 40, 300);
+    dir.write(q(GetParam().file), lost);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.NoteForms().size() == 3; }, 10000));
+    EXPECT_EQ(captions(f), (QStringList{q("Eins"), q("Zwei"), q("Drei")}));
+    EXPECT_EQ(note(0)->pos(), QPoint(300, 310)) << "the file's own place wins";
+    EXPECT_FALSE(QFileInfo::exists(dir.file(q(GetParam().file))));
+    QDirIterator moved(stateHome(), {q(GetParam().file)}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(moved.hasNext()) << "the copy was not kept";
+    EXPECT_EQ(dir.read(QDir(dir.path()).relativeFilePath(moved.next())), lost);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readNotes().contains("NAME=Drei\t"); }, 5000));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorTest, SyncToolConflictCopy,
+    ::testing::Values(SyncConflictCase{"syncthing", "Notes.sync-conflict-20261217-101010-ABCDEFG.nts"},
+                      SyncConflictCase{"nextcloud", "Notes (conflicted copy 2026-12-17 101010).nts"}),
+    [](const ::testing::TestParamInfo<SyncConflictCase> &p) { return std::string(p.param.name); });
+
+TEST_F(EditorTest, ASaveMergesWhatArrivedBeforeItWithoutAChangeEvent)
+{
+    writeNotes(kEins + kZwei);
+    TMainForm &f = open();
+    note(0)->move(300, 310);
+    // A shared folder sends no events; the save still finds the other machine's change.
+    writeNotes(kEins + line("Zwei", "Brot", 500, 500));
+    f.saveNotes();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return readNotes() == line("Eins", "Milch", 300, 310) + line("Zwei", "Brot", 500, 500); }, 10000))
+        << readNotes().constData();
+    EXPECT_EQ(note(1)->pos(), QPoint(500, 500));
+}
+
+TEST_F(EditorTest, ARestartMergesAgainstTheVersionLastReadFromOutside)
+{
+    writeNotes(kEins + kZwei);
+    open();
+    note(0)->move(300, 310);
+    close();
+    // The other machine never saw that move; its own change, made from the
+    // file as it was, arrives after the restart.
+    TMainForm &f = open();
+    replaceFile(notesFile(), kEins + line("Zwei", "Brot", 500, 500));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return readNotes() == line("Eins", "Milch", 300, 310) + line("Zwei", "Brot", 500, 500); }, 10000))
+        << readNotes().constData();
+    EXPECT_EQ(note(0)->pos(), QPoint(300, 310));
+    EXPECT_EQ(f.NoteForms().size(), 2u);
 }
 
 TEST_F(EditorTest, OwnSavesAreNoOutsideChange)

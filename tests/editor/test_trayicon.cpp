@@ -75,7 +75,7 @@ TEST_F(TrayIconTest, IconAndMenuAsDesigned)
     QStringList texts;
     for (QAction *action : t.menu().actions())
         texts.append(action->isSeparator() ? q("-") : action->text());
-    EXPECT_EQ(texts, QStringList({q("Notizen bearbeiten"), q("Alle Notizen nach vorn"), q("-"), q("Beenden")}));
+    EXPECT_EQ(texts, QStringList({q("Notizen bearbeiten"), q("Alle Notizen nach vorn"), q("Entfernte Notizen…"), q("-"), q("Beenden")}));
 }
 
 TEST_F(TrayIconTest, ToolTipCountsNotesAsTheyAreAddedAndRemoved)

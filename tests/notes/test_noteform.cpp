@@ -119,7 +119,8 @@ TEST_F(NoteFormTest, DesignedLayoutAndState)
     EXPECT_EQ(n.ImageFilePath(), q(""));
     EXPECT_EQ(n.ImageInterval(), 0);
     EXPECT_EQ(n.editNotesAction->text(), q("Notizen bearbeiten"));
-    EXPECT_EQ(n.contextMenu->actions().size(), 1);
+    ASSERT_EQ(n.contextMenu->actions().size(), 2);
+    EXPECT_EQ(n.contextMenu->actions().at(1)->text(), q("Entfernte Notizen…"));
 }
 
 TEST_F(NoteFormTest, IconsArePixelArtWithTransparentMagenta)

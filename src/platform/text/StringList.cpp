@@ -167,7 +167,8 @@ void writeFileAtomically(const QString &fileName, const QByteArray &bytes)
         target = info.symLinkTarget();
     const QFileInfo targetInfo(target);
     const QString dir = targetInfo.absolutePath();
-    QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+    // A marked name: the clean-up after a killed save can tell it from the user's own hidden files.
+    QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".velnor-XXXXXX"));
 
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
@@ -228,10 +229,12 @@ QStringList leftoverSaveFiles(const QString &fileName, qint64 minimumAgeSeconds)
     if (info.isSymLink())
         target = info.symLinkTarget();
     const QFileInfo targetInfo(target);
-    // The names writeFileAtomically gives its temporary files (mkstemp's six
-    // letters and digits), for the file itself and for the files written
-    // beside it under its name (backup, conflict copies).
-    const QRegularExpression ours(QStringLiteral("^\\.%1(\\.[A-Za-z0-9._-]+)?\\.[A-Za-z0-9]{6}$")
+    // The names writeFileAtomically gives its temporary files (marked, with
+    // mkstemp's six letters and digits), for the file itself and for the
+    // files written beside it under its name (backup, notes saved aside,
+    // conflict copies). A user's own hidden file never has such a name.
+    const QRegularExpression ours(
+        QStringLiteral("^\\.%1(\\.(bak|neu[0-9]*|konflikt-[0-9-]+))?\\.velnor-[A-Za-z0-9]{6}$")
                                       .arg(QRegularExpression::escape(targetInfo.fileName())));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minimumAgeSeconds);
     QStringList found;

@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <cstdio>
 
 namespace {
 MessageAnswerer *gAnswerer = nullptr;
+int gBoxesOpen = 0;
 bool gToStandardError = false;
 
 MsgResult closedBoxAnswer(MsgButtons buttons)
@@ -142,6 +144,17 @@ void closeOpenDialogs()
     }
 }
 
+bool dialogOpen()
+{
+    if (gBoxesOpen > 0 || QApplication::activeModalWidget())
+        return true;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            return true;
+    }
+    return false;
+}
+
 bool setMessagesToStandardError(bool on)
 {
     const bool previous = gToStandardError;
@@ -159,6 +172,8 @@ MsgResult showMessage(QWidget *owner, const MessageRequest &request)
         std::fflush(stderr);
         return closedBoxAnswer(request.buttons);
     }
+    ++gBoxesOpen;
+    const auto closed = qScopeGuard([] { --gBoxesOpen; });
     if (gAnswerer)
         return gAnswerer->answer(owner, request);
     return showRealBox(owner, request);

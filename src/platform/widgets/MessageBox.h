@@ -37,6 +37,9 @@ MsgResult showMessage(QWidget *owner, const MessageRequest &request);
 bool setMessagesToStandardError(bool on);
 // Rejects every dialog that is open, message boxes included.
 void closeOpenDialogs();
+// Whether a dialog or message box is open (also while a scripted answerer
+// answers one).
+bool dialogOpen();
 
 // The application title, caption of every message box.
 QString applicationTitle();

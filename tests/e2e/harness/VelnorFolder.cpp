@@ -29,6 +29,7 @@ Environment VelnorFolder::environment(const XSession &session) const
     env["HOME"] = FHome.string();
     env["XDG_CONFIG_HOME"] = (FHome / ".config").string();
     env["XDG_DATA_HOME"] = (FHome / ".local/share").string();
+    env["XDG_STATE_HOME"] = (FHome / ".local/state").string();
     env["XDG_CACHE_HOME"] = (FHome / ".cache").string();
     env["XDG_RUNTIME_DIR"] = (dir() / "runtime").string();
     // No session bus: nothing of the desktop the tests run on is reached.

@@ -18,6 +18,8 @@ public:
     explicit VelnorFolder(const std::filesystem::path &binary);
 
     const std::filesystem::path &dir() const { return FFolder.path(); }
+    // The program's home, with its data, settings and state folders.
+    const std::filesystem::path &home() const { return FHome; }
     // A notes file written here before the start is used in place (a portable copy).
     std::filesystem::path notesFile() const { return dir() / "Notes.nts"; }
     // Where the notes go when none lies beside the program: the home's data folder.

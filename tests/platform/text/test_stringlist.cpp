@@ -236,14 +236,19 @@ TEST(StringListSave, LeftoverTemporaryFilesOfKilledSavesAreFound)
         int ageSeconds;
         bool removed;
     } cases[] = {
-        {".Notes.nts.Ab12Cd", 3600, true},
-        {".Notes.nts.bak.xY9z0Q", 3600, true},
-        {".Notes.nts.Ab12Cd", 5, false},          // a save that may still be running
-        {".Notes.nts.Ab12", 3600, false},         // not mkstemp's six characters
-        {".Notes.nts.Ab12C!", 3600, false},
-        {"Notes.nts.Ab12Cd", 3600, false},        // not hidden: not ours
-        {".Andere.nts.Ab12Cd", 3600, false},      // another file's
-        {".Notes.ntsX.Ab12Cd", 3600, false},
+        {".Notes.nts.velnor-Ab12Cd", 3600, true},
+        {".Notes.nts.bak.velnor-xY9z0Q", 3600, true},
+        {".Notes.nts.neu2.velnor-xY9z0Q", 3600, true},
+        {".Notes.nts.konflikt-20261217-101500.velnor-xY9z0Q", 3600, true},
+        {".Notes.nts.velnor-Ab12Cd", 5, false},   // a save that may still be running
+        {".Notes.nts.velnor-Ab12", 3600, false},  // not mkstemp's six characters
+        {".Notes.nts.velnor-Ab12C!", 3600, false},
+        {".Notes.nts.backup", 3600, false},       // the user's own hidden files
+        {".Notes.nts.Ab12Cd", 3600, false},
+        {".Notes.nts.old.velnor-Ab12Cd", 3600, false},
+        {"Notes.nts.velnor-Ab12Cd", 3600, false}, // not hidden: not ours
+        {".Andere.nts.velnor-Ab12Cd", 3600, false}, // another file's
+        {".Notes.ntsX.velnor-Ab12Cd", 3600, false},
         {"Notes.nts", 3600, false},
         {"Notes.nts.bak", 3600, false},
     };
@@ -267,6 +272,6 @@ TEST(StringListSave, LeftoverOfAFolderThatIsNoFileStays)
 {
     test::TempDir dir;
     dir.write(q("Notes.nts"), "NAME=a\r\n");
-    QDir(dir.path()).mkdir(q(".Notes.nts.Ab12Cd"));
+    QDir(dir.path()).mkdir(q(".Notes.nts.velnor-Ab12Cd"));
     EXPECT_TRUE(leftoverSaveFiles(dir.file(q("Notes.nts")), 0).isEmpty());
 }
