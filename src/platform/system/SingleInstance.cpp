@@ -185,9 +185,10 @@ void TSingleInstance::readRequest(QLocalSocket *socket)
         socket->abort();
         return;
     }
-    Q_EMIT showRequested();
+    // Answered first: what the editor does next may open a box and wait.
     socket->write(ShowAnswer);
     socket->disconnectFromServer();
+    Q_EMIT showRequested();
 }
 
 bool TSingleInstance::askToShow(int timeoutMs)

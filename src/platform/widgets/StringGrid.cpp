@@ -195,10 +195,11 @@ QAccessibleInterface *gridAccessible(const QString &className, QObject *object)
     return nullptr;
 }
 
-// Tells a screen reader, when one listens, what changed in the grid.
+// Tells a screen reader, when one listens, what changed in a grid on
+// screen; a note fills its table before it is shown.
 void tellCell(TStringGrid *grid, int col, int row, QAccessible::Event what)
 {
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive() || !grid->isVisible())
         return;
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
     QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
@@ -210,7 +211,7 @@ void tellCell(TStringGrid *grid, int col, int row, QAccessible::Event what)
 
 void tellTableChanged(TStringGrid *grid)
 {
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive() || !grid->isVisible())
         return;
     QAccessibleTableModelChangeEvent event(grid, QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&event);
