@@ -1,14 +1,59 @@
 #include "controls/GraphicButton.h"
 
+#include "controls/CaptionMarkup.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QShortcut>
 
+namespace {
+// A screen reader reads the button as a push button named by its caption
+// (tags and accelerator mark left out) or by its accessible name, and can press it.
+class GraphicButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit GraphicButtonAccessible(TCustomGraphicButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && button()->accessibleName().isEmpty()) {
+            QString shown;
+            int x = -1, y = -1;
+            ParseCaptionTags(button()->Caption(), shown, x, y);
+            return shown.remove(QLatin1Char('&'));
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && button()->isEnabled())
+            button()->Click();
+    }
+
+private:
+    TCustomGraphicButton *button() const { return static_cast<TCustomGraphicButton *>(object()); }
+};
+
+QAccessibleInterface *graphicButtonAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TCustomGraphicButton") && object && object->isWidgetType())
+        return new GraphicButtonAccessible(static_cast<TCustomGraphicButton *>(object));
+    return nullptr;
+}
+} // namespace
+
 TCustomGraphicButton::TCustomGraphicButton(QWidget *parent)
     : QWidget(parent)
     , FAccelerator(new QShortcut(this))
 {
+    static const bool accessible = (QAccessible::installFactory(graphicButtonAccessible), true);
+    Q_UNUSED(accessible);
     // Every pixel is ours; the mouse is grabbed by Qt while a button is held.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

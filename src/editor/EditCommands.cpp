@@ -78,10 +78,8 @@ void TMainForm::addNote()
     // Also when the fields reported an error: the note exists and is shown.
     const auto finish = qScopeGuard([this, note] {
         takeFromWindow(note);
+        // The keyboard stays in the editor: a note never takes it by appearing.
         note->raise();
-        note->activateWindow();
-        // The window system activates the new note in its own time, which copies
-        // it into the fields again; the editor works on it from now on.
         SetNoteForm(note);
         FFieldsFilled = fieldsState();
         scheduleSave();

@@ -18,6 +18,7 @@
 #include "platform/text/DateTime.h"
 #include "platform/text/Exceptions.h"
 #include "platform/text/StringList.h"
+#include "platform/widgets/AccessibleWindow.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/ColorBox.h"
 #include "platform/widgets/MessageBox.h"
@@ -129,6 +130,8 @@ TMainForm::TMainForm(const QString &notesFile, QWidget *parent, Start start)
     , FStore(notesFile)
     , FStart(start)
 {
+    static const bool readByTitle = (readAsWindow("TMainForm"), true);
+    Q_UNUSED(readByTitle);
     setWindowTitle(QStringLiteral("Velnor"));
     setFont(windowFont());
     setAutoFillBackground(true);
@@ -222,6 +225,8 @@ void TMainForm::buildLayout()
     textPage = new QWidget;
     textEdit = new QPlainTextEdit;
     textEdit->setFont(windowFont());
+    // The notes file cannot carry a TAB: Tab moves on to the next field.
+    textEdit->setTabChangesFocus(true);
     textToolBar = toolStrip(textPage, textEdit);
     backgroundColorButton = speedButton(textToolBar, colour_circle, QRect(5, 3, 145, 27));
     backgroundColorButton->setText(QStringLiteral("Hintergrundfarbe"));
@@ -236,6 +241,7 @@ void TMainForm::buildLayout()
             if (current)
                 DrawCurrentCellMark(canvas, rect, grid.Cell(col, row));
         });
+    tableEdit->SetShownTextHandler([](const QString &cell) { return cellLook(cell, clWindow).text; });
     tableEdit->installEventFilter(this);
     tableToolBar = toolStrip(tablePage, tableEdit);
     rowCountLabel = label(tableToolBar, "Ze.:", 6, 7);
@@ -268,6 +274,8 @@ void TMainForm::buildLayout()
     auto button = [this](const char *text, int y) {
         auto *b = new QPushButton(QString::fromUtf8(text), fieldsPanel);
         b->setGeometry(399, y, 146, 25);
+        // Enter presses the focused button, as in a dialog.
+        b->setAutoDefault(true);
         return b;
     };
     addButton = button("Hinzufügen", 94);
@@ -298,6 +306,7 @@ void TMainForm::buildLayout()
     AutoStartCheck = check("Ausführen bei Systemstart", 8, 442, 385);
 
     folderDialog = new TFolderDialogEx(this);
+    nameControls();
 
     const QList<QWidget *> order = {nameEdit,   colorBox, AutoStartCheck,  addButton,         removeButton,
                                     markCheck, showNotesButton, quitButton,         timerCheck,       applyButton,
@@ -329,6 +338,48 @@ void TMainForm::buildLayout()
     connect(tableEdit, &TStringGrid::currentChanged, this, guarded([this] { showCurrentCell(); }));
     rowCount->SetOnChange([this](QObject *) { runGuarded([&] { applyRowCount(); }); });
     columnCount->SetOnChange([this](QObject *) { runGuarded([&] { applyColumnCount(); }); });
+}
+
+void TMainForm::nameControls()
+{
+    // A screen reader names each control by its label, abbreviations
+    // spelled out; the label is tied to its field as well.
+    const struct
+    {
+        QLabel *label;
+        QWidget *field;
+        const char *name;
+    } labelled[] = {
+        {nameLabel, nameEdit, "Name"},
+        {colorLabel, colorBox, "Farbe"},
+        {rowCountLabel, rowCount, "Zeilen"},
+        {columnCountLabel, columnCount, "Spalten"},
+        {cellLabel, cellEdit, "Text"},
+        {picturePathLabel, picturePathEdit, "Pfad/Datei"},
+        {slideIntervalLabel, slideInterval, "Intervall"},
+    };
+    for (const auto &each : labelled) {
+        each.label->setBuddy(each.field);
+        each.field->setAccessibleName(QString::fromUtf8(each.name));
+    }
+    // Controls without a label of their own: named after the page or what they do.
+    const struct
+    {
+        QWidget *control;
+        const char *name;
+    } unlabelled[] = {
+        {closeButton, "Beenden"},
+        {textEdit, "Text"},
+        {tableEdit, "Tabelle"},
+        {chooseFolderButton, "Ordner wählen"},
+        {chooseFileButton, "Bilddatei wählen"},
+        {dateEdit, "Datum"},
+        {todayButton, "Heute"},
+        {timeEdit, "Uhrzeit"},
+        {nowButton, "Jetzt"},
+    };
+    for (const auto &each : unlabelled)
+        each.control->setAccessibleName(QString::fromUtf8(each.name));
 }
 
 void TMainForm::startUp()

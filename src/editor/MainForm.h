@@ -224,6 +224,8 @@ protected:
 
 private:
     void buildLayout();
+    // Gives every control its name for screen readers.
+    void nameControls();
     // Activates the editor with the keyboard focus in "Name:".
     void takeKeyboard();
     void readNotesFile();

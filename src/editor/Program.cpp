@@ -4,17 +4,19 @@
 #include "editor/NotesFile.h"
 #include "editor/TrayIcon.h"
 #include "platform/system/Application.h"
+#include "platform/system/ErrorReport.h"
+#include "platform/system/SingleInstance.h"
 #include "platform/system/TerminationSignals.h"
+#include "platform/system/WindowTraits.h"
 #include "platform/text/DateTime.h"
 #include "platform/text/StringList.h"
 #include "platform/widgets/MessageBox.h"
 #include "services/AppGlobals.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QSessionManager>
-#include <QSysInfo>
 
 #include <cstdio>
 #include <memory>
@@ -35,16 +37,6 @@ void preferXcbUnderWayland()
 // that is running right now keeps its file.
 constexpr qint64 kLeftoverAgeSeconds = 60;
 
-QString lockHostName()
-{
-    QString host = QSysInfo::machineHostName();
-    for (QChar &c : host) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('.'))
-            c = QLatin1Char('_');
-    }
-    return host.isEmpty() ? QStringLiteral("host") : host;
-}
-
 void tellAlreadyRunning()
 {
     MessageRequest request;
@@ -54,6 +46,17 @@ void tellAlreadyRunning()
     request.icon = MsgIcon::Information;
     request.buttons = MsgButtons::Ok;
     showMessage(nullptr, request);
+}
+
+// A second start (a key binding, the menu entry) asks for the editor as a
+// click on the panel icon does, on the workspace the user is on now.
+void showForSecondStart(TMainForm &editor, TTrayIcon &tray)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *front = modal ? modal : &editor;
+    moveToCurrentWorkspace(front);
+    tray.editNotes();
+    activateAsUserAction(front);
 }
 } // namespace
 
@@ -89,17 +92,32 @@ int runVelnor(int argc, char **argv)
 
     const QString notesFile = notesFilePath();
     // Two copies on one notes file would each write their own notes at the
-    // end, and the last one would silently drop the other's changes.
-    // The lock is per machine: a lock left on a shared folder by another
-    // machine's Velnor must not keep this one from starting for ever. Two
-    // machines on one file are covered by the check before every save
-    // (the other's version is kept beside ours).
-    QLockFile lock(notesFile + QStringLiteral(".") + lockHostName() + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        tellAlreadyRunning();
+    // end, and the last one would silently drop the other's changes. The
+    // lock is this machine's and this user's: another machine's Velnor on a
+    // shared folder must not keep this one from starting. Two machines on
+    // one file are covered by the check before every save.
+    TSingleInstance instance(notesFile);
+    if (!instance.tryLock()) {
+        // The running copy shows its editor; only when it cannot be reached
+        // is the user told, and this copy ends all the same.
+        if (!instance.askToShow())
+            tellAlreadyRunning();
         return 0;
     }
+    // A second start while this one still reads its notes is answered once
+    // the editor is there.
+    TMainForm *running = nullptr;
+    TTrayIcon *trayIcon = nullptr;
+    bool showWhenReady = false;
+    QObject::connect(&instance, &TSingleInstance::showRequested, &app, [&] {
+        runGuarded([&] {
+            if (running && trayIcon)
+                showForSecondStart(*running, *trayIcon);
+            else
+                showWhenReady = true;
+        });
+    });
+    instance.listen();
     // A save killed half-way leaves its temporary file; the lock makes sure
     // no save of this machine is still running.
     removeLeftoverSaveFiles(notesFile, kLeftoverAgeSeconds);
@@ -109,15 +127,14 @@ int runVelnor(int argc, char **argv)
     // the event loops waits for the window events already queued, and
     // destroying thousands of note windows one by one would keep the session
     // waiting; the window system drops them with the connection.
-    const auto leave = [&lock] {
-        lock.unlock();
+    const auto leave = [&instance] {
+        instance.release();
         std::fflush(nullptr);
         ::_exit(0);
     };
     // Watched before the notes are read: a signal while a box of the start
     // is open closes it, and the program ends as soon as the notes are read.
     TerminationSignals termination;
-    TMainForm *running = nullptr;
     bool endRequested = false;
     QObject::connect(&termination, &TerminationSignals::received, &app, [&](int) {
         if (!running) {
@@ -143,7 +160,11 @@ int runVelnor(int argc, char **argv)
     editor.showAtStart();
     TTrayIcon tray(editor);
     tray.show();
+    trayIcon = &tray;
+    if (showWhenReady)
+        runGuarded([&] { showForSecondStart(editor, tray); });
     const int result = app.exec();
+    trayIcon = nullptr;
     running = nullptr;
     return result;
 }

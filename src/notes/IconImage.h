@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A small picture drawn centred and transparent on its parent, as the title
-// bar's mark and alarm icons are.
+// bar's mark and alarm icons are. Screen readers read it by its accessible
+// name, as a label, or as a check box when it is checkable.
 class TIconImage : public QWidget
 {
     Q_OBJECT
@@ -14,7 +15,12 @@ public:
     const QImage &Picture() const { return FPicture; }
     void SetPicture(const QImage &picture);
     int Tag() const { return FTag; }
-    void SetTag(int tag) { FTag = tag; }
+    // For a checkable icon the tag is its state: 1 checked, 0 not.
+    void SetTag(int tag);
+    bool Checkable() const { return FCheckable; }
+    void SetCheckable(bool checkable) { FCheckable = checkable; }
+    // What a click does; also a screen reader's press or toggle.
+    void click() { Q_EMIT clicked(); }
 
 Q_SIGNALS:
     void clicked();
@@ -30,6 +36,7 @@ protected:
 private:
     QImage FPicture;
     int FTag = 0;
+    bool FCheckable = false;
 };
 
 // A 16 x 16 icon of the program: magenta becomes transparent.

@@ -10,6 +10,7 @@
 #include "platform/pictures/Image.h"
 #include "platform/system/ErrorReport.h"
 #include "platform/system/WindowTraits.h"
+#include "platform/widgets/AccessibleWindow.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/MemoView.h"
 #include "platform/widgets/PageStack.h"
@@ -92,6 +93,11 @@ TNoteForm::TNoteForm(QWidget *parent)
     , FMemoColor(clWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A note takes the keyboard when clicked, never by appearing: after
+    // "Hinzufügen" the typing goes on in the editor.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    static const bool readByTitle = (readAsWindow("TNoteForm"), true);
+    Q_UNUSED(readByTitle);
     setWindowTitle(QStringLiteral("Name"));
     setFont(windowFont());
     setAutoFillBackground(true);
@@ -125,6 +131,8 @@ TNoteForm::TNoteForm(QWidget *parent)
     markIcon = new TIconImage(titleBar);
     markIcon->setObjectName(QStringLiteral("markIcon"));
     markIcon->SetPicture(markOnImage);
+    markIcon->SetCheckable(true);
+    markIcon->setAccessibleName(QStringLiteral("Markiert"));
     markIcon->SetTag(0);
     connect(markIcon, &TIconImage::clicked, this, [this] { toggleMark(); });
 
@@ -148,6 +156,7 @@ TNoteForm::TNoteForm(QWidget *parent)
     tableView->SetDrawCellHandler([](TStringGrid &grid, TCanvas &canvas, int col, int row, const QRect &rect, bool) {
         DrawTableCell(canvas, rect, grid.Cell(col, row), clWindow);
     });
+    tableView->SetShownTextHandler([](const QString &cell) { return cellLook(cell, clWindow).text; });
     tableView->installEventFilter(this);
 
     pictureView = new TImage;
@@ -204,6 +213,7 @@ void TNoteForm::SetTargetTimer(bool Value)
 {
     alarmIcon->setVisible(Value);
     alarmIcon->setToolTip(DateTimeToStr(FDateTime));
+    alarmIcon->setAccessibleName(alarmName(FDateTime, false));
     alarmIcon->SetPicture(clockArmedImage);
     if (!alarmIcon->isHidden())
         alarmTimer->StartTimer(FDateTime);
@@ -372,8 +382,15 @@ void TNoteForm::toggleMark()
 void TNoteForm::ringAlarm()
 {
     alarmIcon->SetPicture(clockFiredImage);
+    alarmIcon->setAccessibleName(alarmName(FDateTime, true));
     PlayResourceSound(QStringLiteral("SOUND"));
     notifyAlarm(*this);
+}
+
+QString TNoteForm::alarmName(TDateTime when, bool rung)
+{
+    return (rung ? QStringLiteral("Alarm ausgelöst, gestellt auf ") : QStringLiteral("Alarm gestellt auf "))
+        + DateTimeToStr(when);
 }
 
 void TNoteForm::showNextSlide()

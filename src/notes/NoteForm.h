@@ -108,6 +108,10 @@ public:
     void titleBarMoved(const QPoint &globalPos);
     void titleBarReleased();
 
+    // What a screen reader gets of the alarm icon: its date and time, and
+    // whether it has rung.
+    static QString alarmName(TDateTime when, bool rung);
+
     // Applies a proposed rectangle from a grip as a sizing message would.
     void sizeFromGrip(int edge, const QRect &start, QPoint delta);
     // Moves a note that lies outside every screen onto the primary one.

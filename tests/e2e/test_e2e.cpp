@@ -250,20 +250,15 @@ TEST_F(VelnorE2E, NotesShowWhereTheyWereThePastAlarmChimesAndTheFileComesBackUnc
     EXPECT_EQ(readFile(folder().notesFile()), kTwoNotes);
 }
 
-TEST_F(VelnorE2E, ASecondCopyAsksNothingOfTheFileAndEndsAfterItsMessage)
+TEST_F(VelnorE2E, ASecondCopyTouchesNothingOfTheFileAndHasTheFirstShowItsEditor)
 {
     Process &first = startWithTwoNotes();
     const timespec before = modificationTime(folder().notesFile());
 
+    // The second copy shows nothing of its own: the first one shows its editor.
     Process &second = startVelnor();
-    const auto boxes = x().waitForWindows(second.pid(), 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(x().windowName(boxes[0]), "Velnor 1.0");
-    EXPECT_TRUE(second.running()) << "ended before its message was answered";
-
-    ASSERT_TRUE(x().focus(boxes[0]));
-    ASSERT_TRUE(x().key("Return"));
     EXPECT_TRUE(exitedWithZero(second.waitForExit(10s)));
+    EXPECT_EQ(x().waitForWindows(first.pid(), 3).size(), 3u) << "the editor did not come up";
 
     EXPECT_EQ(readFile(folder().notesFile()), kTwoNotes);
     const timespec after = modificationTime(folder().notesFile());
@@ -271,7 +266,6 @@ TEST_F(VelnorE2E, ASecondCopyAsksNothingOfTheFileAndEndsAfterItsMessage)
     EXPECT_EQ(after.tv_nsec, before.tv_nsec);
     EXPECT_FALSE(fs::exists(folder().dir() / "Notes.nts.bak"));
     EXPECT_TRUE(first.running());
-    EXPECT_EQ(x().visibleWindows(first.pid()).size(), 2u);
 
     endWithSigterm(first);
     EXPECT_EQ(readFile(folder().notesFile()), kTwoNotes);

@@ -17,6 +17,7 @@
 #include "support/AlsaCapture.h"
 #include "NoteFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
@@ -418,6 +419,70 @@ TEST_F(NoteFormTest, TableCellsFillThePageWithoutHighlight)
     // The current cell (0, 0) is drawn on the window colour, the red prefix on red.
     EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(note->tableView->CellRect(1, 0).topLeft() + QPoint(1, 1)), qRgb(255, 0, 0));
+}
+
+// What a screen reader gets of a note, read through Qt's accessibility
+// interfaces as the AT-SPI bridge reads them.
+QAccessibleInterface *readerOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+TEST_F(NoteFormTest, ScreenReadersGetTheNoteAsAWindowNamedByItsTitle)
+{
+    note->SetCaption(q("Einkauf"));
+    note->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
+    EXPECT_EQ(readerOf(note.get())->role(), QAccessible::Window);
+    EXPECT_EQ(readerOf(note.get())->text(QAccessible::Name), q("Einkauf"));
+    EXPECT_EQ(readerOf(note->titleBar)->text(QAccessible::Name), q("Einkauf"));
+    note->SetMemoText(q("Milch\r\nBrot"));
+    EXPECT_EQ(readerOf(note->textView)->text(QAccessible::Name), q("Milch\nBrot"));
+    // A table note: cells row by row, a cell's colour prefix left out.
+    TextToTable(note->Table(), q("8349,2,2,A1,A2,B1,$0000FF;B2"));
+    note->SetView(1);
+    QAccessibleInterface *table = readerOf(note->tableView);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    QStringList cells;
+    for (int i = 0; i < table->childCount(); ++i)
+        cells.append(table->child(i)->text(QAccessible::Name));
+    EXPECT_EQ(cells, QStringList({q("A1"), q("B1"), q("A2"), q("B2")}));
+    EXPECT_FALSE(table->state().invisible);
+    EXPECT_TRUE(readerOf(note->textView)->state().invisible) << "only the page shown is read";
+}
+
+TEST_F(NoteFormTest, ScreenReadersGetTheMarkAsACheckBoxTheyCanToggle)
+{
+    QAccessibleInterface *mark = readerOf(note->markIcon);
+    EXPECT_EQ(mark->role(), QAccessible::CheckBox);
+    EXPECT_EQ(mark->text(QAccessible::Name), q("Markiert"));
+    EXPECT_FALSE(mark->state().checked);
+    note->SetCheck(true);
+    EXPECT_TRUE(mark->state().checked);
+    ASSERT_NE(mark->actionInterface(), nullptr);
+    EXPECT_TRUE(mark->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    // As a click does: the mark changes and the editor gets the note.
+    mark->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(note->GetCheck());
+    EXPECT_FALSE(mark->state().checked);
+    EXPECT_TRUE(editor.calls.contains(q("markCheck=0")));
+}
+
+TEST_F(NoteFormTest, ScreenReadersGetTheAlarmsDateAndTimeAndWhetherItHasRung)
+{
+    QAccessibleInterface *alarm = readerOf(note->alarmIcon);
+    note->SetDateTime(encodeDateTime(QDate(2026, 12, 16), QTime(12, 0, 5)));
+    note->SetTargetTimer(true);
+    EXPECT_EQ(alarm->role(), QAccessible::StaticText);
+    EXPECT_EQ(alarm->text(QAccessible::Name), q("Alarm gestellt auf 16.12.2026 12:00:05"));
+    ASSERT_TRUE(timers.elapse(clock));
+    EXPECT_EQ(alarm->text(QAccessible::Name), q("Alarm ausgelöst, gestellt auf 16.12.2026 12:00:05"));
+    // Armed again for another day, it has not rung.
+    note->SetDateTime(encodeDateTime(QDate(2026, 12, 18), QTime(7, 30)));
+    note->SetTargetTimer(true);
+    EXPECT_EQ(alarm->text(QAccessible::Name), q("Alarm gestellt auf 18.12.2026 07:30:00"));
+    note->SetTargetTimer(false);
+    EXPECT_TRUE(alarm->state().invisible);
 }
 
 } // namespace

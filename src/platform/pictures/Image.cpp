@@ -2,6 +2,8 @@
 
 #include "platform/pictures/PictureLoader.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
@@ -12,6 +14,43 @@
 namespace {
 // Long enough to let a drag-resize come to rest before a decode.
 constexpr int kSharpenDelayMsec = 150;
+
+// A screen reader reads the view as a picture named by its file.
+class ImageAccessible : public QAccessibleWidget, public QAccessibleImageInterface
+{
+public:
+    explicit ImageAccessible(TImage *image)
+        : QAccessibleWidget(image, QAccessible::Graphic)
+    {
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && image()->accessibleName().isEmpty())
+            return imageDescription();
+        if (kind == QAccessible::Description && image()->accessibleDescription().isEmpty())
+            return image()->FileName();
+        return QAccessibleWidget::text(kind);
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ImageInterface)
+            return static_cast<QAccessibleImageInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString imageDescription() const override { return QFileInfo(image()->FileName()).fileName(); }
+    QSize imageSize() const override { return image()->DestRect().size(); }
+    QPoint imagePosition() const override { return image()->mapToGlobal(image()->DestRect().topLeft()); }
+
+private:
+    TImage *image() const { return static_cast<TImage *>(object()); }
+};
+
+QAccessibleInterface *imageAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TImage") && object && object->isWidgetType())
+        return new ImageAccessible(static_cast<TImage *>(object));
+    return nullptr;
+}
 } // namespace
 
 QSize proportionalSize(const QSize &picture, const QSize &box)
@@ -41,6 +80,8 @@ QRect pictureRect(const QSize &picture, const QSize &client, bool center, bool p
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(imageAccessible), true);
+    Q_UNUSED(accessible);
     FSharpenTimer.setSingleShot(true);
     FSharpenTimer.setInterval(kSharpenDelayMsec);
     connect(&FSharpenTimer, &QTimer::timeout, this, &TImage::sharpen);
@@ -58,6 +99,18 @@ void TImage::SetPicture(const QImage &picture)
 void TImage::Clear()
 {
     SetPicture(QImage());
+    SetFileName(QString());
+}
+
+void TImage::SetFileName(const QString &fileName)
+{
+    if (fileName == FFileName)
+        return;
+    FFileName = fileName;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TImage::SetReducedPicture(const QImage &picture, const QString &fileName)

@@ -27,8 +27,12 @@ public:
 
     const QImage &Picture() const { return FPicture; }
     void SetPicture(const QImage &picture);
-    // An empty picture; the view shows nothing.
+    // An empty picture; the view shows nothing and has no file name.
     void Clear();
+    // The file the picture came from (LoadPictureFile sets it; SetPicture
+    // keeps it). Screen readers get the view as a picture named by it.
+    const QString &FileName() const { return FFileName; }
+    void SetFileName(const QString &fileName);
 
     // A picture decoded from a file at less than its full size because the
     // view was small. The view decodes the file again, sharper, when it grows
@@ -70,6 +74,7 @@ private:
 
     QImage FPicture;
     QImage FScaled; // FPicture at the size it is drawn, built on demand
+    QString FFileName;
     int FTag = 0;
     bool FCenter = false;
     bool FProportional = false;

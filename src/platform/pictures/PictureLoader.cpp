@@ -286,4 +286,5 @@ void LoadPictureFile(TImage &target, const QString &fileName)
         target.SetPicture(decoded.image);
     else
         target.SetReducedPicture(decoded.image, fileName);
+    target.SetFileName(fileName);
 }

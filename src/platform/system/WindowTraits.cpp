@@ -9,8 +9,11 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <vector>
@@ -91,7 +94,77 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     std::free(reply);
     return atom;
 }
+xcb_window_t rootOf(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+std::optional<std::uint32_t> cardinalProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom)
+{
+    if (atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && reply->value_len == 1)
+        value = *static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+// A request to the window manager about a window (EWMH client message).
+void askWindowManager(
+    xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5> &data)
+{
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(connection, 0, rootOf(connection),
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+
+// The X window of a shown window; 0 when there is none to ask about.
+xcb_window_t shownWindow(xcb_connection_t *connection, QWidget *window)
+{
+    if (!connection || !window || !window->isVisible() || !window->testAttribute(Qt::WA_WState_Created))
+        return 0;
+    return static_cast<xcb_window_t>(window->winId());
+}
+
+// EWMH: the request comes from a pager or another tool acting for the user.
+constexpr std::uint32_t kSourceUser = 2;
+constexpr std::uint32_t kAllWorkspaces = 0xFFFFFFFF;
 } // namespace
+
+void moveToCurrentWorkspace(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    const xcb_window_t id = shownWindow(connection, window);
+    if (!id)
+        return;
+    static const xcb_atom_t current = internAtom(connection, "_NET_CURRENT_DESKTOP");
+    static const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
+    const std::optional<std::uint32_t> here = cardinalProperty(connection, rootOf(connection), current);
+    const std::optional<std::uint32_t> there = cardinalProperty(connection, id, desktop);
+    if (here && there && *there != kAllWorkspaces && *there != *here)
+        askWindowManager(connection, id, desktop, {*here, kSourceUser, 0, 0, 0});
+}
+
+void activateAsUserAction(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    const xcb_window_t id = shownWindow(connection, window);
+    if (!id)
+        return;
+    static const xcb_atom_t active = internAtom(connection, "_NET_ACTIVE_WINDOW");
+    if (active != XCB_ATOM_NONE)
+        askWindowManager(connection, id, active, {kSourceUser, XCB_CURRENT_TIME, 0, 0, 0});
+}
 
 void setSkipTaskbar(QWidget *window)
 {

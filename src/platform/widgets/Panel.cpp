@@ -2,12 +2,43 @@
 
 #include "platform/widgets/Canvas.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPainter>
+
+namespace {
+// A screen reader reads a panel as a group named by its caption (a note's
+// title bar by the note's title).
+class PanelAccessible : public QAccessibleWidget
+{
+public:
+    explicit PanelAccessible(TPanel *panel)
+        : QAccessibleWidget(panel, QAccessible::Pane)
+    {
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto *panel = static_cast<const TPanel *>(object());
+        if (kind == QAccessible::Name && panel->accessibleName().isEmpty())
+            return panel->Caption();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TPanel") && object && object->isWidgetType())
+        return new PanelAccessible(static_cast<TPanel *>(object));
+    return nullptr;
+}
+} // namespace
 
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(panelAccessible), true);
+    Q_UNUSED(accessible);
     setFont(windowFont());
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -18,6 +49,10 @@ void TPanel::SetCaption(const QString &caption)
         return;
     FCaption = caption;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TPanel::SetColor(TColor color)

@@ -13,7 +13,8 @@ class TCanvas;
 // The string grid of the component library as the program uses it: no
 // header cells, no scroll bars, no in-place editing, 1-pixel grid lines
 // between cells, cells drawn by a callback. Cells outside the current size
-// keep their text and show again when the grid grows back.
+// keep their text and show again when the grid grows back. Screen readers
+// get it as a table whose cells come row by row.
 class TStringGrid : public QWidget
 {
     Q_OBJECT
@@ -51,6 +52,11 @@ public:
     void SetColor(TColor color);
 
     void SetDrawCellHandler(DrawCellHandler handler) { FOnDrawCell = std::move(handler); update(); }
+    // What a screen reader gets of a cell: the text the draw handler shows,
+    // which may leave out parts of the stored text. The stored text when unset.
+    using ShownTextHandler = std::function<QString(const QString &cellText)>;
+    void SetShownTextHandler(ShownTextHandler handler) { FShownText = std::move(handler); }
+    QString ShownCell(int col, int row) const;
     // Renders the grid as paintEvent does; pixel tests use this on an image.
     void paintTo(QPainter &painter);
 
@@ -78,4 +84,5 @@ private:
     int FRow = 0;
     TColor FColor = clWindow;
     DrawCellHandler FOnDrawCell;
+    ShownTextHandler FShownText;
 };

@@ -5,6 +5,7 @@
 #include "platform/pictures/PictureLoader.h"
 #include "support/TempDir.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace {
@@ -199,6 +200,33 @@ TEST_F(ReducedPictureTest, PictureSetByHandIsNeverReplaced)
     view.resize(800, 600);
     view.sharpen();
     EXPECT_EQ(view.Picture().cacheKey(), own.cacheKey());
+}
+
+} // namespace
+
+namespace {
+
+// What a screen reader gets of a picture view: a picture named by its file.
+TEST(Image, ScreenReadersGetAPictureNamedByItsFile)
+{
+    test::TempDir dir;
+    const QString file = dir.write("Urlaub am See.png", test::encodePicture(test::solidPicture(Qt::green), "PNG"));
+    TImage view;
+    view.resize(100, 80);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Graphic);
+    EXPECT_EQ(read->text(QAccessible::Name), QString());
+    LoadPictureFile(view, file);
+    EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8("Urlaub am See.png"));
+    EXPECT_EQ(read->text(QAccessible::Description), file);
+    ASSERT_NE(read->imageInterface(), nullptr);
+    EXPECT_EQ(read->imageInterface()->imageDescription(), QString::fromUtf8("Urlaub am See.png"));
+    // A picture that fails keeps the one shown, and with it its name.
+    EXPECT_ANY_THROW(LoadPictureFile(view, dir.write("kaputt.png", "no picture")));
+    EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8("Urlaub am See.png"));
+    view.Clear();
+    EXPECT_EQ(read->text(QAccessible::Name), QString());
 }
 
 } // namespace
