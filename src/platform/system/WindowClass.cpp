@@ -8,21 +8,26 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace {
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+// The named atoms, asked for together: one round trip to the server.
+template <std::size_t N>
+std::array<xcb_atom_t, N> internAtoms(xcb_connection_t *connection, const std::array<const char *, N> &names)
 {
-    const xcb_intern_atom_cookie_t cookie
-        = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
+    std::array<xcb_intern_atom_cookie_t, N> cookies{};
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    return atoms;
 }
 
 class WindowClassSetter : public QObject
@@ -33,8 +38,7 @@ public:
         , FConnection(connection)
         , FClass(std::move(windowClass))
         , FApplicationId(std::move(applicationId))
-        , FUtf8String(internAtom(connection, "UTF8_STRING"))
-        , FIdAtoms{internAtom(connection, "_GTK_APPLICATION_ID"), internAtom(connection, "_KDE_NET_WM_DESKTOP_FILE")}
+        , FAtoms(internAtoms<3>(connection, {"UTF8_STRING", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}))
     {
     }
 
@@ -50,11 +54,12 @@ public:
             return false;
         const auto id = static_cast<xcb_window_t>(window->winId());
         xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-            static_cast<uint32_t>(FClass.size()), FClass.constData());
-        for (const xcb_atom_t atom : FIdAtoms) {
-            if (atom != XCB_ATOM_NONE && FUtf8String != XCB_ATOM_NONE)
-                xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, id, atom, FUtf8String, 8,
-                    static_cast<uint32_t>(FApplicationId.size()), FApplicationId.constData());
+                            static_cast<uint32_t>(FClass.size()), FClass.constData());
+        const auto [utf8String, gtkId, kdeId] = FAtoms;
+        for (const xcb_atom_t property : {gtkId, kdeId}) {
+            if (property != XCB_ATOM_NONE && utf8String != XCB_ATOM_NONE)
+                xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, id, property, utf8String, 8,
+                                    static_cast<uint32_t>(FApplicationId.size()), FApplicationId.constData());
         }
         return false;
     }
@@ -63,8 +68,7 @@ private:
     xcb_connection_t *FConnection;
     QByteArray FClass;
     QByteArray FApplicationId;
-    xcb_atom_t FUtf8String;
-    xcb_atom_t FIdAtoms[2];
+    std::array<xcb_atom_t, 3> FAtoms;
 };
 
 // The instance part as Qt names it: RESOURCE_NAME, else the program's file name.
