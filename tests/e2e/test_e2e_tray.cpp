@@ -306,7 +306,7 @@ TEST_F(VelnorTrayE2E, TrayIconOpensTheEditorRaisesTheNotesAndTheAlarmIsNotified)
         << "no notification within a minute";
     const auto arguments = notifyArguments(readFile(monitorLog));
     EXPECT_EQ(arguments[0], "Velnor");
-    EXPECT_EQ(arguments[2], "velnor");
+    EXPECT_EQ(arguments[2], VELNOR_APP_ID);
     EXPECT_EQ(arguments[3], "Wecker");
     EXPECT_EQ(arguments[4], dateTime);
     ASSERT_TRUE(waitUntil(

@@ -384,15 +384,28 @@ TEST_F(EditorTest, SwitchedOffAutostartIsUntickedAndTickingEnablesIt)
     const QByteArray switches[] = {"Hidden=true\n", "X-GNOME-Autostart-enabled=false\n"};
     for (const QByteArray &off : switches) {
         SCOPED_TRACE(off.toStdString());
-        dir.write(q("config/autostart/Velnor.desktop"), "[Desktop Entry]\nExec=\"" + exe + "\"\n" + off);
+        dir.write(q("config/autostart/" VELNOR_APP_ID ".desktop"), "[Desktop Entry]\nExec=\"" + exe + "\"\n" + off);
         TMainForm &f = open();
         EXPECT_FALSE(f.AutoStartCheck->isChecked());
         f.AutoStartCheck->click();
         EXPECT_TRUE(f.AutoStartCheck->isChecked());
         EXPECT_EQ(ReadRunValue(q("Velnor"), QString()), executablePath());
-        EXPECT_FALSE(dir.read(q("config/autostart/Velnor.desktop")).contains(off));
+        EXPECT_FALSE(dir.read(q("config/autostart/" VELNOR_APP_ID ".desktop")).contains(off));
         close();
     }
+}
+
+// Ticked under an earlier version, whose entry was named Velnor.desktop: the
+// box stays ticked and the entry moves to the application ID's name.
+TEST_F(EditorTest, AutostartEntryUnderTheOldNameIsTickedAndReplaced)
+{
+    const QByteArray exe = executablePath().toUtf8();
+    dir.write(q("config/autostart/Velnor.desktop"), "[Desktop Entry]\nExec=\"" + exe + "\"\n");
+    TMainForm &f = open();
+    EXPECT_TRUE(f.AutoStartCheck->isChecked());
+    EXPECT_FALSE(QFile::exists(dir.file(q("config/autostart/Velnor.desktop"))));
+    EXPECT_TRUE(dir.read(q("config/autostart/" VELNOR_APP_ID ".desktop")).contains("\nExec=\"" + exe + "\"\n"));
+    close();
 }
 
 TEST_F(EditorTest, AutostartClickWritesAndDeletes)

@@ -1,6 +1,7 @@
 #include "platform/system/Application.h"
 
 #include "platform/system/ErrorReport.h"
+#include "platform/system/WindowClass.h"
 #include "platform/system/WindowTraits.h"
 #include "platform/widgets/MessageBox.h"
 
@@ -28,6 +29,10 @@ TApplication::TApplication(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("Velnor"));
     setApplicationVersion(QStringLiteral(VELNOR_VERSION_TEXT));
+    // The application ID names the desktop entry and the window class, so the
+    // desktop shows Velnor's windows and notifications under its menu entry.
+    setDesktopFileName(QStringLiteral(VELNOR_APP_ID));
+    setWindowClass(QStringLiteral(VELNOR_APP_ID));
     setStyle(QStringLiteral("Fusion"));
     speakGerman(*this);
     setQuitOnLastWindowClosed(false);

@@ -83,7 +83,7 @@ QDBusMessage TDesktopNotifier::notifyCall(const DesktopNotification &notificatio
 {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("velnor"));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(VELNOR_APP_ID));
     if (!notification.image.isNull())
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(toNotificationImage(notification.image)));
     call << QCoreApplication::applicationName() << uint(0) << notification.iconName << notification.summary

@@ -15,7 +15,7 @@ struct DesktopNotification
 {
     QString summary;
     QString body; // plain text; the sender escapes what a server could read as markup
-    QString iconName = QStringLiteral("velnor"); // the icon installed with the desktop entry
+    QString iconName = QStringLiteral(VELNOR_APP_ID); // the icon installed with the desktop entry
     QImage image;                                // sent along when set, for a program that is not installed
     int expireTimeoutMs = -1;                    // -1: the service decides, 0: until the user closes it
 };

@@ -113,7 +113,12 @@ QString execValue(const QString &fileName, bool &ok)
 
 } // namespace
 
-QString autostartEntryPath(const QString &name)
+QString autostartEntryPath()
+{
+    return configHome() + QStringLiteral("/autostart/" VELNOR_APP_ID ".desktop");
+}
+
+QString legacyAutostartEntryPath(const QString &name)
 {
     return configHome() + QStringLiteral("/autostart/") + name + QStringLiteral(".desktop");
 }
@@ -178,7 +183,9 @@ bool parseExecLine(const QString &exec, QStringList &arguments)
 QString ReadRunValue(const QString &name, const QString &defaultValue)
 {
     bool ok = false;
-    const QString exec = execValue(autostartEntryPath(name), ok);
+    QString exec = execValue(autostartEntryPath(), ok);
+    if (!ok)
+        exec = execValue(legacyAutostartEntryPath(name), ok);
     if (!ok)
         return defaultValue;
     QStringList arguments;
@@ -189,7 +196,7 @@ QString ReadRunValue(const QString &name, const QString &defaultValue)
 
 void WriteRunValue(const QString &name, const QString &value)
 {
-    const QString fileName = autostartEntryPath(name);
+    const QString fileName = autostartEntryPath();
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         raiseRegistryWriteError(name);
     const QString entry = QStringLiteral("[Desktop Entry]\n"
@@ -198,7 +205,7 @@ void WriteRunValue(const QString &name, const QString &value)
                                          "Name=%1\n"
                                          "Comment=Notizzettel auf dem Desktop\n"
                                          "Exec=%2\n"
-                                         "Icon=velnor\n"
+                                         "Icon=" VELNOR_APP_ID "\n"
                                          "Terminal=false\n"
                                          "NoDisplay=false\n"
                                          "X-GNOME-Autostart-enabled=true\n"
@@ -209,11 +216,15 @@ void WriteRunValue(const QString &name, const QString &value)
     } catch (const Exception &) {
         raiseRegistryWriteError(name);
     }
+    // Two entries would start two copies at log-on, one of them stopped by the lock.
+    if (legacyAutostartEntryPath(name) != fileName)
+        QFile::remove(legacyAutostartEntryPath(name));
 }
 
 void DeleteRunValue(const QString &name)
 {
-    QFile::remove(autostartEntryPath(name));
+    QFile::remove(autostartEntryPath());
+    QFile::remove(legacyAutostartEntryPath(name));
 }
 
 bool sameIgnoringAsciiCase(const QString &a, const QString &b)

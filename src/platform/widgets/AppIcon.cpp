@@ -4,7 +4,7 @@
 
 namespace {
 const QString kBuiltIn = QStringLiteral(":/icons/velnor.svg");
-const QString kThemeName = QStringLiteral("velnor");
+const QString kThemeName = QStringLiteral(VELNOR_APP_ID);
 } // namespace
 
 QIcon velnorIcon()

@@ -60,12 +60,12 @@ TEST_F(DesktopNotifierTest, SendsSummaryBodyIconImageAndTheDefaultAction)
     const auto &call = service.calls[0];
     EXPECT_EQ(call.appName, QStringLiteral("Velnor"));
     EXPECT_EQ(call.replacesId, 0u);
-    EXPECT_EQ(call.appIcon, QStringLiteral("velnor"));
+    EXPECT_EQ(call.appIcon, QStringLiteral(VELNOR_APP_ID));
     EXPECT_EQ(call.summary, QStringLiteral("Zahnarzt"));
     EXPECT_EQ(call.body, QStringLiteral("24.12.2018 18:30:00"));
     EXPECT_EQ(call.actions, QStringList({QStringLiteral("default"), QStringLiteral("Anzeigen")}));
     EXPECT_EQ(call.expireTimeout, 0);
-    EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("velnor"));
+    EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral(VELNOR_APP_ID));
 
     // (iiibiiay): width, height, row stride, alpha, bits, channels, RGBA bytes.
     const QDBusArgument image = call.hints.value(QStringLiteral("image-data")).value<QDBusArgument>();

@@ -16,6 +16,10 @@ namespace {
 
 QString q(const char *s) { return QString::fromUtf8(s); }
 
+// The entry is named after the application ID; earlier versions used the value's name.
+const char *const kEntry = "autostart/" VELNOR_APP_ID ".desktop";
+const char *const kOldEntry = "autostart/Velnor.desktop";
+
 class RunValueTest : public ::testing::Test
 {
 protected:
@@ -31,7 +35,7 @@ protected:
         else
             qputenv("XDG_CONFIG_HOME", saved);
     }
-    QString entry() const { return config.path() + q("/autostart/Velnor.desktop"); }
+    QString entry() const { return config.file(q(kEntry)); }
 
     test::TempDir config;
     QByteArray saved;
@@ -49,7 +53,7 @@ TEST_F(RunValueTest, WriteCreatesFolderAndAValidEntry)
 {
     ASSERT_FALSE(QDir(config.path() + q("/autostart")).exists());
     WriteRunValue(q("Velnor"), q("/opt/velnor/velnor"));
-    const QByteArray text = config.read(q("autostart/Velnor.desktop"));
+    const QByteArray text = config.read(q(kEntry));
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(text.contains("\nType=Application\n"));
     EXPECT_TRUE(text.contains("\nName=Velnor\n"));
@@ -77,7 +81,7 @@ TEST_F(RunValueTest, OddPathsRoundTripAndAreNeverSplit)
         WriteRunValue(q("Velnor"), q(p));
         EXPECT_EQ(ReadRunValue(q("Velnor"), q("")), q(p));
         // The path never breaks the entry into further lines or keys.
-        const QString text = QString::fromUtf8(config.read(q("autostart/Velnor.desktop")));
+        const QString text = QString::fromUtf8(config.read(q(kEntry)));
         EXPECT_EQ(text.count(QLatin1Char('\n')), 11);
         EXPECT_EQ(text.count(q("\nExec=")), 1);
     }
@@ -116,7 +120,7 @@ TEST_F(RunValueTest, EntriesThatDoNotHoldOnePath)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        config.write(q("autostart/Velnor.desktop"), c.content);
+        config.write(q(kEntry), c.content);
         EXPECT_EQ(ReadRunValue(q("Velnor"), q("dflt")), q(c.value));
     }
 }
@@ -140,17 +144,17 @@ TEST_F(RunValueTest, SwitchedOffEntriesCountAsNone)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        config.write(q("autostart/Velnor.desktop"), c.content);
+        config.write(q(kEntry), c.content);
         EXPECT_EQ(ReadRunValue(q("Velnor"), q("dflt")), q(c.value));
     }
 }
 
 TEST_F(RunValueTest, WritingOverASwitchedOffEntryEnablesIt)
 {
-    config.write(q("autostart/Velnor.desktop"),
+    config.write(q(kEntry),
                  "[Desktop Entry]\nExec=/old\nHidden=true\nX-GNOME-Autostart-enabled=false\n");
     WriteRunValue(q("Velnor"), q("/opt/velnor"));
-    const QByteArray text = config.read(q("autostart/Velnor.desktop"));
+    const QByteArray text = config.read(q(kEntry));
     EXPECT_FALSE(text.contains("Hidden=true"));
     EXPECT_FALSE(text.contains("X-GNOME-Autostart-enabled=false"));
     EXPECT_EQ(ReadRunValue(q("Velnor"), q("dflt")), q("/opt/velnor"));
@@ -168,10 +172,68 @@ TEST_F(RunValueTest, EntryThatIsAFolderCountsAsNone)
     }
 }
 
+TEST_F(RunValueTest, EntryUnderTheOldNameCountsUntilTheNewOneGivesAValue)
+{
+    const QByteArray on = "[Desktop Entry]\nExec=/old/velnor\n";
+    const QByteArray off = "[Desktop Entry]\nExec=/old/velnor\nHidden=true\n";
+    const QByteArray newer = "[Desktop Entry]\nExec=/new/velnor\n";
+    const QByteArray newerOff = "[Desktop Entry]\nExec=/new/velnor\nX-GNOME-Autostart-enabled=false\n";
+    const struct
+    {
+        const char *name;
+        QByteArray oldEntry;
+        QByteArray newEntry;
+        const char *value;
+    } cases[] = {
+        {"old_only", on, {}, "/old/velnor"},
+        {"old_switched_off", off, {}, "dflt"},
+        {"new_before_old", on, newer, "/new/velnor"},
+        {"new_switched_off", on, newerOff, "/old/velnor"},
+        {"both_switched_off", off, newerOff, "dflt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(entry());
+        config.write(q(kOldEntry), c.oldEntry);
+        if (!c.newEntry.isEmpty())
+            config.write(q(kEntry), c.newEntry);
+        EXPECT_EQ(ReadRunValue(q("Velnor"), q("dflt")), q(c.value));
+    }
+}
+
+TEST_F(RunValueTest, WritingReplacesTheEntryUnderTheOldNameOnce)
+{
+    config.write(q(kOldEntry), "[Desktop Entry]\nExec=/old/velnor\n");
+    WriteRunValue(q("Velnor"), q("/opt/velnor"));
+    EXPECT_FALSE(QFile::exists(config.file(q(kOldEntry))));
+    EXPECT_TRUE(config.read(q(kEntry)).contains("\nExec=\"/opt/velnor\"\n"));
+    EXPECT_TRUE(config.read(q(kEntry)).contains("\nIcon=" VELNOR_APP_ID "\n"));
+    WriteRunValue(q("Velnor"), q("/opt/velnor"));
+    EXPECT_FALSE(QFile::exists(config.file(q(kOldEntry))));
+    EXPECT_EQ(ReadRunValue(q("Velnor"), q("dflt")), q("/opt/velnor"));
+
+    config.write(q(kOldEntry), "[Desktop Entry]\nExec=/old/velnor\n");
+    DeleteRunValue(q("Velnor"));
+    EXPECT_FALSE(QFile::exists(config.file(q(kOldEntry))));
+    EXPECT_FALSE(QFile::exists(entry()));
+    EXPECT_EQ(ReadRunValue(q("Velnor"), q("dflt")), q("dflt"));
+}
+
+TEST_F(RunValueTest, FailedWriteKeepsTheEntryUnderTheOldName)
+{
+    const QByteArray old = "[Desktop Entry]\nExec=/old/velnor\n";
+    config.write(q(kOldEntry), old);
+    QDir().mkpath(entry());
+    EXPECT_THROW(WriteRunValue(q("Velnor"), q("/opt/velnor")), ERegistryException);
+    EXPECT_EQ(config.read(q(kOldEntry)), old);
+    EXPECT_EQ(ReadRunValue(q("Velnor"), q("dflt")), q("/old/velnor"));
+}
+
 TEST_F(RunValueTest, ConfigHomeFallsBackToDotConfig)
 {
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(autostartEntryPath(q("Velnor")), QDir::homePath() + q("/.config/autostart/Velnor.desktop"));
+    EXPECT_EQ(autostartEntryPath(), QDir::homePath() + q("/.config/autostart/" VELNOR_APP_ID ".desktop"));
+    EXPECT_EQ(legacyAutostartEntryPath(q("Velnor")), QDir::homePath() + q("/.config/autostart/Velnor.desktop"));
 }
 
 TEST(RunValue, AsciiCaseOnly)
