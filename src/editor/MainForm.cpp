@@ -430,14 +430,6 @@ void TMainForm::endSession()
     // goes to standard error, and the boxes already open are closed.
     setMessagesToStandardError(true);
     closeOpenDialogs();
-    // A busy X server (thousands of windows still mapping) would be waited
-    // for once per note inside the save.
-    QList<QWidget *> windows;
-    for (const auto &note : FNoteForms)
-        windows.append(note.get());
-    const QList<QPoint> positions = framePositions(windows);
-    for (qsizetype i = 0; i < positions.size(); ++i)
-        FNoteForms[static_cast<std::size_t>(i)]->SetFramePosition(positions.at(i));
     try {
         saveNotes();
     } catch (const std::exception &error) {
@@ -490,9 +482,9 @@ void TMainForm::titleBarPressed(Qt::MouseButton button, const QPoint &pos, const
     gDrag.press(*this, button, pos, globalPos);
 }
 
-void TMainForm::titleBarMoved(const QPoint &globalPos)
+void TMainForm::titleBarMoved(const QPoint &globalPos, Qt::MouseButtons buttons)
 {
-    gDrag.move(*this, globalPos);
+    gDrag.move(*this, globalPos, buttons);
 }
 
 void TMainForm::titleBarReleased()
@@ -508,7 +500,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             titleBarPressed(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
         } else if (event->type() == QEvent::MouseMove) {
             auto *e = static_cast<QMouseEvent *>(event);
-            titleBarMoved(e->globalPosition().toPoint());
+            titleBarMoved(e->globalPosition().toPoint(), e->buttons());
         } else if (event->type() == QEvent::MouseButtonRelease) {
             titleBarReleased();
         }
@@ -522,6 +514,8 @@ void TMainForm::ShowEditor(const QRect &bounds)
 {
     FOutOfSight = false;
     setGeometry(bounds);
+    // Open on another workspace, it would show nothing where the user is.
+    bringToCurrentWorkspace(this);
     setSkipTaskbar(this);
     show();
     takeKeyboard();

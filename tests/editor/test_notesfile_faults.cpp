@@ -25,7 +25,8 @@ template <std::size_t N> QByteArray bytes(const char (&s)[N])
     return QByteArray(s, static_cast<qsizetype>(N - 1));
 }
 
-struct NulCase {
+struct NulCase
+{
     const char *name;
     QByteArray file;
     QStringList captions; // the notes read
@@ -56,7 +57,7 @@ TEST_P(NulInNotesFile, LinesAfterItAreReadAndTheUserIsToldOnce)
         EXPECT_TRUE(answers.texts().at(i).startsWith(c.messages.at(i).arg(notesFile())))
             << answers.texts().at(i).toStdString();
     // A note changed during the run, so the whole file is written at the end.
-    note(0)->move(11, 22);
+    note(0)->moveByUser(11, 22);
     close();
     QByteArrayList lines = readNotes().split('\n');
     ASSERT_EQ(lines.takeLast(), QByteArray());

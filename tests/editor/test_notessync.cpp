@@ -139,7 +139,7 @@ TEST_F(EditorTest, FileChangedOutsideIsReloadedWhenNothingIsUnsaved)
     appendToFile(notesFile(), "NAME=Angeh\xE4ngt\tX=300\tY=200\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.NoteForms().size() == 2; }, 10000));
     EXPECT_EQ(captions(f), (QStringList{q("Einkauf"), q("Angehängt")}));
-    EXPECT_EQ(note(1)->pos(), QPoint(300, 200));
+    EXPECT_EQ(note(1)->storedPlace().topLeft(), QPoint(300, 200));
 
     // Replaced by renaming: the one note left is the renamed one.
     replaceFile(notesFile(), QByteArray(kOneNote).replace("Einkauf", "Umbenannt"));
@@ -153,7 +153,7 @@ TEST_F(EditorTest, BothChangedKeepsBothVersions)
 {
     writeNotes(kOneNote);
     TMainForm &f = open();
-    note(0)->move(300, 310); // waits for the delayed save
+    note(0)->moveByUser(300, 310); // waits for the delayed save
     const QByteArray outside = kOneNote + "NAME=Von Hand\r\n";
     replaceFile(notesFile(), outside);
     f.saveNotes();
@@ -168,7 +168,7 @@ TEST_F(EditorTest, BothChangedKeepsBothVersions)
     EXPECT_EQ(answers.texts().front(), outsideVersionKeptMessage(notesFile(), dir.file(copies.front())));
 
     // Saved once, the file is ours again: later saves keep no more copies.
-    note(0)->move(40, 50);
+    note(0)->moveByUser(40, 50);
     f.saveNotes();
     EXPECT_TRUE(readNotes().contains("\tX=40\tY=50\t"));
     EXPECT_EQ(conflictCopies(dir).size(), 1);
@@ -179,7 +179,7 @@ TEST_F(EditorTest, OutsideChangeWhileASaveWaitsEndsWithBothOnDisk)
 {
     writeNotes(kOneNote);
     TMainForm &f = open();
-    note(0)->move(300, 310);
+    note(0)->moveByUser(300, 310);
     const QByteArray outside = kOneNote + "NAME=Von Hand\r\n";
     appendToFile(notesFile(), "NAME=Von Hand\r\n");
     // The watcher sees the change; the waiting save then keeps both.
@@ -195,7 +195,7 @@ TEST_F(EditorTest, OwnSavesAreNoOutsideChange)
     writeNotes(kOneNote);
     TMainForm &f = open();
     for (int i = 0; i < 3; ++i) {
-        note(0)->move(100 + 10 * i, 100);
+        note(0)->moveByUser(100 + 10 * i, 100);
         f.saveNotes();
     }
     QTest::qWait(600); // any change event of our own saves has arrived

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QPoint>
 #include <QRect>
+
+#include <optional>
 
 class QWidget;
 
@@ -27,9 +28,22 @@ void setSkipTaskbar(QWidget *window);
 // asked again and given to Qt. Installed once for the application; does
 // nothing off X11.
 void watchWindowPlacement();
+// Asks the X server where the window is and gives that to Qt, in logical
+// pixels; does nothing off X11.
+void syncWindowPosition(QWidget *window);
 
-// Where each window's frame lies, as QWidget::pos() gives it. Qt asks the X
-// server the first time for each window and waits for every answer; with
-// thousands of windows and a busy server that takes seconds. Here all the
-// questions go out before the first answer is read.
-QList<QPoint> framePositions(const QList<QWidget *> &windows);
+// Whether the window system tells and obeys where windows are. Native
+// Wayland does neither: the compositor places every window.
+bool windowPlacesKnown();
+
+// Whether the left mouse button is held now, where the window system can be
+// asked (X11); nothing elsewhere.
+std::optional<bool> leftButtonHeld();
+
+// Puts the window on the workspace the user is on (X11 with a window
+// manager that has workspaces); a window on every workspace stays so.
+void bringToCurrentWorkspace(QWidget *window);
+
+// Under native Wayland, asks a tiling compositor to float the window, as it
+// floats dialogs, instead of making it a tile; call before it is shown.
+void askToFloat(QWidget *window);
