@@ -146,6 +146,8 @@ private:
     // The user moved or resized the note to `place`.
     void storePlace(const QRect &place);
     void setRescued(bool rescued);
+    // Shows a rescued note at the cascade's next place that keeps these clear.
+    void rescue(const QList<QRect> &keepClear);
     bool startSystemResize(int edge);
     // The window system moves (edge 0) or resizes the window for the user.
     void beginUserSizing(int edge);

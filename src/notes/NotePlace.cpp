@@ -38,10 +38,16 @@ public:
         FNote = note;
         FEdge = edge;
         FStart = note->geometry();
-        if (leftButtonHeld().has_value())
+        if (leftButtonHeld().has_value()) {
             FPoll.start();
-        else
-            QCoreApplication::instance()->installEventFilter(this);
+            return;
+        }
+        // Once the press that started it has gone through: it passes the
+        // application's filters again on its way to the window.
+        QTimer::singleShot(0, this, [this] {
+            if (FNote)
+                QCoreApplication::instance()->installEventFilter(this);
+        });
     }
 
     bool sizing(const TNoteForm *note) const { return note && FNote == note; }
@@ -146,32 +152,54 @@ Qt::Edges qtEdges(int edge)
     }
 }
 
-// A monitor plugged in or out, or a screen changing size: the notes are
-// placed again once the changes (often several in a row) are over.
+// Where notes stay, their title bars: rescued notes keep clear of them.
+QList<QRect> stayingTitleBars(const QRect &area)
+{
+    QList<QRect> bars;
+    for (const TNoteForm *note : allNotes()) {
+        if (!note->isVisible() || note->isRescued())
+            continue;
+        const QRect bar(note->pos(), QSize(note->width(), NoteTitleHeight));
+        if (bar.intersects(area))
+            bars.append(bar);
+    }
+    return bars;
+}
+
+QPointer<QTimer> gSettle;
+
+// A monitor plugged in or out, a screen changing size, or notes rescued
+// while others were still to come: the notes are placed again once the
+// changes (often several in a row) are over.
+void placeAllSoon()
+{
+    if (gSettle)
+        gSettle->start();
+}
+
 void watchScreens()
 {
-    static QPointer<QTimer> settle;
-    if (settle || !QCoreApplication::instance())
+    if (gSettle || !QCoreApplication::instance())
         return;
-    settle = new QTimer(QCoreApplication::instance());
+    QTimer *settle = gSettle = new QTimer(QCoreApplication::instance());
     settle->setSingleShot(true);
     settle->setInterval(250);
     QObject::connect(settle, &QTimer::timeout, settle, [] { runGuarded(TNoteForm::placeAllOnScreens); });
-    const auto watch = [](QScreen *screen) {
-        QObject::connect(screen, &QScreen::geometryChanged, settle, [] { settle->start(); });
-        QObject::connect(screen, &QScreen::availableGeometryChanged, settle, [] { settle->start(); });
+    const auto watch = [settle](QScreen *screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, settle, [settle] { settle->start(); });
+        QObject::connect(screen, &QScreen::availableGeometryChanged, settle, [settle] { settle->start(); });
     };
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
         return;
     for (QScreen *screen : QGuiApplication::screens())
         watch(screen);
-    QObject::connect(app, &QGuiApplication::screenAdded, settle, [watch](QScreen *screen) {
+    QObject::connect(app, &QGuiApplication::screenAdded, settle, [watch, settle](QScreen *screen) {
         watch(screen);
         settle->start();
     });
-    QObject::connect(app, &QGuiApplication::screenRemoved, settle, [] { settle->start(); });
-    QObject::connect(app, &QGuiApplication::primaryScreenChanged, settle, [] { settle->start(); });
+    QObject::connect(app, &QGuiApplication::screenRemoved, settle, [settle] { settle->start(); });
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, settle, [settle] { settle->start(); });
 }
 
 } // namespace
@@ -234,17 +262,43 @@ void TNoteForm::placeOnScreens()
     if (gRescuedCount == 0)
         cascade() = TCascade(primaryWorkArea());
     setRescued(true);
-    setGeometry(cascade().next(FPlace.size()));
+    rescue(stayingTitleBars(cascade().area()));
+    // Notes shown after this one may stay where it lies.
+    placeAllSoon();
+}
+
+void TNoteForm::rescue(const QList<QRect> &keepClear)
+{
+    setGeometry(cascade().next(FPlace.size(), keepClear));
+    // Above the notes that stay: it keeps clear of their title bars, they
+    // might not of its.
+    raise();
 }
 
 void TNoteForm::placeAllOnScreens()
 {
-    // Rescued notes are cascaded afresh: the primary screen may be another one now.
-    for (TNoteForm *note : allNotes())
+    if (!windowPlacesKnown())
+        return;
+    // Rescued notes are cascaded afresh, after the notes that stay are in
+    // place: the primary screen may be another one now.
+    const QList<QRect> areas = workAreas();
+    QList<TNoteForm *> lost;
+    for (TNoteForm *note : allNotes()) {
         note->setRescued(false);
-    for (TNoteForm *note : allNotes())
-        if (note->isVisible())
-            note->placeOnScreens();
+        if (!note->isVisible())
+            continue;
+        if (titleBarReachable(note->FPlace, areas)) {
+            if (note->geometry() != note->FPlace)
+                note->setGeometry(note->FPlace);
+        } else {
+            note->setRescued(true);
+            lost.append(note);
+        }
+    }
+    cascade() = TCascade(primaryWorkArea());
+    const QList<QRect> keepClear = stayingTitleBars(cascade().area());
+    for (TNoteForm *note : lost)
+        note->rescue(keepClear);
 }
 
 void TNoteForm::registerPlace()

@@ -20,7 +20,23 @@ TCascade::TCascade(const QRect &area)
 {
 }
 
-QRect TCascade::next(const QSize &size)
+QRect TCascade::next(const QSize &size, const QList<QRect> &keepClear)
+{
+    // Further places are tried while one lies over a title bar to keep
+    // clear; when none is free, the first place is taken after all.
+    const QRect first = step(size);
+    const TCascade afterFirst = *this;
+    QRect place = first;
+    for (int tries = 0; tries < MaxCascadeTries; ++tries) {
+        if (std::none_of(keepClear.begin(), keepClear.end(), [&](const QRect &bar) { return bar.intersects(place); }))
+            return place;
+        place = step(size);
+    }
+    *this = afterFirst;
+    return first;
+}
+
+QRect TCascade::step(const QSize &size)
 {
     // A note larger than the area is fitted by its top-left part.
     const int width = std::min(size.width(), FArea.width());

@@ -12,6 +12,8 @@ constexpr int NoteTitleHeight = 28;
 // Rescued notes go down and right by this much each, so every title bar
 // stays in sight: it is taller than the title bar.
 constexpr int CascadeStep = 32;
+// About three rounds of the cascade on a common screen.
+constexpr int MaxCascadeTries = 100;
 
 // Whether the whole title bar of a note at `place` lies on the areas (the
 // screens' work areas), so that it can be seen and dragged.
@@ -30,10 +32,15 @@ public:
     explicit TCascade(const QRect &area = QRect());
 
     const QRect &area() const { return FArea; }
-    // The place of the next note of this size.
-    QRect next(const QSize &size);
+    // The place of the next note of this size. Places that lie over one of
+    // the rectangles in keepClear (the title bars of notes that stay where
+    // they are) are passed over, as long as a free one comes within
+    // MaxCascadeTries places.
+    QRect next(const QSize &size, const QList<QRect> &keepClear = {});
 
 private:
+    QRect step(const QSize &size);
+
     QRect FArea;
     QPoint FNext;
     int FTop; // where runs start

@@ -91,12 +91,12 @@ TEST_P(NoteShown, StaysWhereStoredOrIsRescuedWithThePlaceKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, NoteShown,
-    ::testing::Values(ShowCase {"on_the_screen", QRect(120, 80, 329, 203), false},
-        ShowCase {"body_partly_below_the_screen", QRect(120, 300, 329, 500), false},
-        ShowCase {"on_a_missing_monitor", QRect(20000, 100, 329, 203), true},
-        ShowCase {"title_bar_above_the_screen", QRect(100, -20, 329, 203), true},
-        ShowCase {"title_bar_partly_off_the_right_edge", QRect(600, 100, 329, 203), true},
-        ShowCase {"left_of_every_screen", QRect(-400, 100, 329, 203), true}),
+    ::testing::Values(ShowCase{"on_the_screen", QRect(120, 80, 329, 203), false},
+        ShowCase{"body_partly_below_the_screen", QRect(120, 300, 329, 500), false},
+        ShowCase{"on_a_missing_monitor", QRect(20000, 100, 329, 203), true},
+        ShowCase{"title_bar_above_the_screen", QRect(100, -20, 329, 203), true},
+        ShowCase{"title_bar_partly_off_the_right_edge", QRect(600, 100, 329, 203), true},
+        ShowCase{"left_of_every_screen", QRect(-400, 100, 329, 203), true}),
     [](const ::testing::TestParamInfo<ShowCase> &row) { return std::string(row.param.name); });
 
 TEST_F(NotePlace, RescuedNotesAreCascadedEachWhollyOnTheScreen)
@@ -109,6 +109,25 @@ TEST_F(NotePlace, RescuedNotesAreCascadedEachWhollyOnTheScreen)
     EXPECT_EQ(second->geometry(), QRect(area.topLeft() + QPoint(CascadeStep, CascadeStep), QSize(250, 150)));
     EXPECT_TRUE(area.contains(second->geometry()));
     EXPECT_EQ(second->storedPlace(), QRect(40, area.bottom() + 500, 250, 150));
+}
+
+TEST_F(NotePlace, RescuedNotesKeepClearOfTheTitleBarsOfNotesThatStay)
+{
+    const QRect area = workArea();
+    const QRect staying = QRect(40, 40, 300, 200).translated(area.topLeft());
+    auto lost = std::make_unique<TNoteForm>();
+    show(*note, staying);
+    show(*lost, QRect(-5000, 0, 329, 203));
+    // The places at 0, 32 and 64 lie over the title bar from 40 to 68.
+    EXPECT_EQ(lost->geometry(), QRect(area.topLeft() + QPoint(96, 96), QSize(329, 203)));
+
+    // A note shown after the rescued one is taken into account a moment later.
+    auto later = std::make_unique<TNoteForm>();
+    show(*later, QRect(area.topLeft() + QPoint(90, 120), QSize(300, 200)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lost->geometry().topLeft() == area.topLeft() + QPoint(160, 160); }))
+        << lost->geometry().x() << ", " << lost->geometry().y();
+    EXPECT_EQ(later->geometry().topLeft(), area.topLeft() + QPoint(90, 120));
+    EXPECT_EQ(lost->storedPlace(), QRect(-5000, 0, 329, 203));
 }
 
 TEST_F(NotePlace, AMoveOrResizeByTheWindowManagerIsNotTheNotesPlace)

@@ -39,21 +39,21 @@ TEST_P(TitleBarReachable, OnlyAWholeTitleBarOnTheScreensStays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, TitleBarReachable,
-    ::testing::Values(ReachCase {"inside", {kScreen}, QRect(120, 80, 329, 203), true},
-        ReachCase {"at_the_corner", {kScreen}, QRect(0, 0, 329, 203), true},
-        ReachCase {"title_bar_above_the_screen", {kScreen}, QRect(100, -20, 329, 203), false},
-        ReachCase {"title_bar_past_the_right_edge", {kScreen}, QRect(1000, 100, 329, 203), false},
-        ReachCase {"title_bar_past_the_left_edge", {kScreen}, QRect(-1, 100, 329, 203), false},
-        ReachCase {"only_the_body_below_the_screen", {kScreen}, QRect(100, 772, 329, 203), true},
-        ReachCase {"title_bar_reaching_below", {kScreen}, QRect(100, 773, 329, 203), false},
-        ReachCase {"on_a_missing_monitor", {kScreen}, QRect(1500, 100, 329, 203), false},
-        ReachCase {"on_the_second_monitor", {kScreen, kRightScreen}, QRect(1500, 100, 329, 203), true},
-        ReachCase {"across_both_monitors", {kScreen, kRightScreen}, QRect(1100, 100, 329, 203), true},
+    ::testing::Values(ReachCase{"inside", {kScreen}, QRect(120, 80, 329, 203), true},
+        ReachCase{"at_the_corner", {kScreen}, QRect(0, 0, 329, 203), true},
+        ReachCase{"title_bar_above_the_screen", {kScreen}, QRect(100, -20, 329, 203), false},
+        ReachCase{"title_bar_past_the_right_edge", {kScreen}, QRect(1000, 100, 329, 203), false},
+        ReachCase{"title_bar_past_the_left_edge", {kScreen}, QRect(-1, 100, 329, 203), false},
+        ReachCase{"only_the_body_below_the_screen", {kScreen}, QRect(100, 772, 329, 203), true},
+        ReachCase{"title_bar_reaching_below", {kScreen}, QRect(100, 773, 329, 203), false},
+        ReachCase{"on_a_missing_monitor", {kScreen}, QRect(1500, 100, 329, 203), false},
+        ReachCase{"on_the_second_monitor", {kScreen, kRightScreen}, QRect(1500, 100, 329, 203), true},
+        ReachCase{"across_both_monitors", {kScreen, kRightScreen}, QRect(1100, 100, 329, 203), true},
         ReachCase {
             "below_the_shorter_monitor", {QRect(0, 0, 1280, 1024), kRightScreen}, QRect(1300, 900, 329, 203), false},
-        ReachCase {"under_a_panel_at_the_top", {QRect(0, 32, 1280, 768)}, QRect(100, 10, 329, 203), false},
-        ReachCase {"wider_than_every_screen", {kScreen}, QRect(0, 0, 1400, 203), false},
-        ReachCase {"no_screen", {}, QRect(0, 0, 329, 203), false}),
+        ReachCase{"under_a_panel_at_the_top", {QRect(0, 32, 1280, 768)}, QRect(100, 10, 329, 203), false},
+        ReachCase{"wider_than_every_screen", {kScreen}, QRect(0, 0, 1400, 203), false},
+        ReachCase{"no_screen", {}, QRect(0, 0, 329, 203), false}),
     [](const ::testing::TestParamInfo<ReachCase> &row) { return std::string(row.param.name); });
 
 struct CascadeCase
@@ -62,6 +62,7 @@ struct CascadeCase
     QRect area;
     QList<QSize> sizes;
     QList<QPoint> places;
+    QList<QRect> keepClear = {}; // title bars of notes that stay
 };
 
 void PrintTo(const CascadeCase &c, std::ostream *os)
@@ -80,23 +81,29 @@ TEST_P(CascadeTest, PlacesEachNoteInTurn)
     ASSERT_EQ(c.sizes.size(), c.places.size());
     for (qsizetype i = 0; i < c.sizes.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(cascade.next(c.sizes[i]), QRect(c.places[i], c.sizes[i]));
+        EXPECT_EQ(cascade.next(c.sizes[i], c.keepClear), QRect(c.places[i], c.sizes[i]));
     }
 }
 
 const QSize kNote(329, 203);
 
 INSTANTIATE_TEST_SUITE_P(Areas, CascadeTest,
-    ::testing::Values(CascadeCase {"down_and_right_from_the_corner", kScreen, {kNote, kNote, kNote},
+    ::testing::Values(CascadeCase{"down_and_right_from_the_corner", kScreen, {kNote, kNote, kNote},
                           {QPoint(0, 0), QPoint(32, 32), QPoint(64, 64)}},
-        CascadeCase {"below_a_panel_on_a_monitor_right_of_another", QRect(1280, 32, 1280, 768), {kNote, kNote},
+        CascadeCase{"below_a_panel_on_a_monitor_right_of_another", QRect(1280, 32, 1280, 768), {kNote, kNote},
             {QPoint(1280, 32), QPoint(1312, 64)}},
-        CascadeCase {"a_new_run_right_of_the_last", QRect(0, 0, 800, 400), {{300, 350}, {300, 350}, {300, 350}},
+        CascadeCase{"a_new_run_right_of_the_last", QRect(0, 0, 800, 400), {{300, 350}, {300, 350}, {300, 350}},
             {QPoint(0, 0), QPoint(32, 32), QPoint(64, 0)}},
-        CascadeCase {"again_from_the_top_left_lower", QRect(0, 0, 400, 800),
+        CascadeCase{"again_from_the_top_left_lower", QRect(0, 0, 400, 800),
             {{300, 100}, {300, 100}, {300, 100}, {300, 100}, {300, 100}, {300, 100}},
             {QPoint(0, 0), QPoint(32, 32), QPoint(64, 64), QPoint(96, 96), QPoint(0, 8), QPoint(32, 40)}},
-        CascadeCase {"larger_than_the_area_at_its_corner", QRect(10, 20, 400, 300), {{600, 500}}, {QPoint(10, 20)}}),
+        CascadeCase{"larger_than_the_area_at_its_corner", QRect(10, 20, 400, 300), {{600, 500}}, {QPoint(10, 20)}},
+        CascadeCase{"passes_over_places_on_a_title_bar_that_stays", kScreen, {kNote, kNote},
+                    {QPoint(128, 128), QPoint(160, 160)}, {QRect(100, 100, 329, NoteTitleHeight)}},
+        CascadeCase{"a_body_that_stays_may_be_covered", kScreen, {kNote}, {QPoint(0, 0)},
+                    {QRect(200, 500, 329, NoteTitleHeight)}},
+        CascadeCase{"the_first_place_when_none_is_free", kScreen, {kNote, kNote}, {QPoint(0, 0), QPoint(32, 32)},
+                    {kScreen}}),
     [](const ::testing::TestParamInfo<CascadeCase> &row) { return std::string(row.param.name); });
 
 TEST(Cascade, ManyNotesLieOnTheAreaAndEveryTitleBarStaysInSight)

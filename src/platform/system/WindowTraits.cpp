@@ -194,7 +194,7 @@ void bringToCurrentWorkspace(QWidget *window)
         return;
     if (window->isVisible()) {
         // A managed window changes its workspace through the window manager.
-        xcb_client_message_event_t message {};
+        xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = id;

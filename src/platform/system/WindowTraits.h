@@ -23,10 +23,10 @@ void setSkipTaskbar(QWidget *window);
 // Keeps Qt's idea of where a frameless top-level window is in step with the
 // X server. While a window manager takes a new window in, Qt asks the server
 // where the window is and may get the manager's still unplaced frame (0, 0);
-// no later event corrects it, so the window would be saved, and dragged, from
-// the wrong place. Once the placed window is first exposed, its position is
-// asked again and given to Qt. Installed once for the application; does
-// nothing off X11.
+// no later event corrects it, so the window would be dragged from the wrong
+// place. Once the placed window is first exposed, its position is asked
+// again and given to Qt, in logical pixels. Installed once for the
+// application; does nothing off X11.
 void watchWindowPlacement();
 // Asks the X server where the window is and gives that to Qt, in logical
 // pixels; does nothing off X11.

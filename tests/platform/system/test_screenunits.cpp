@@ -43,14 +43,14 @@ TEST_P(ScreenUnitsTest, LogicalAndDevicePixelsMapBothWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScreenUnitsTest,
-    ::testing::Values(UnitCase {"unscaled", oneScreen(1), QPoint(120, 80), QPoint(120, 80)},
-        UnitCase {"xft_dpi_192", oneScreen(2), QPoint(120, 80), QPoint(240, 160)},
-        UnitCase {"xft_dpi_144", oneScreen(1.5), QPoint(120, 80), QPoint(180, 120)},
-        UnitCase {"scale_factor_1_25", oneScreen(1.25), QPoint(120, 80), QPoint(150, 100)},
-        UnitCase {"negative_place_at_2x", oneScreen(2), QPoint(-20, -8), QPoint(-40, -16)},
-        UnitCase {"mixed_first_monitor", kMixed, QPoint(700, 300), QPoint(700, 300)},
-        UnitCase {"mixed_second_monitor_keeps_its_corner", kMixed, QPoint(1920 + 100, 50), QPoint(1920 + 200, 100)},
-        UnitCase {"monitor_left_of_the_primary", kLeftOfPrimary, QPoint(-2560 + 100, 40), QPoint(-2560 + 200, 80)}),
+    ::testing::Values(UnitCase{"unscaled", oneScreen(1), QPoint(120, 80), QPoint(120, 80)},
+        UnitCase{"xft_dpi_192", oneScreen(2), QPoint(120, 80), QPoint(240, 160)},
+        UnitCase{"xft_dpi_144", oneScreen(1.5), QPoint(120, 80), QPoint(180, 120)},
+        UnitCase{"scale_factor_1_25", oneScreen(1.25), QPoint(120, 80), QPoint(150, 100)},
+        UnitCase{"negative_place_at_2x", oneScreen(2), QPoint(-20, -8), QPoint(-40, -16)},
+        UnitCase{"mixed_first_monitor", kMixed, QPoint(700, 300), QPoint(700, 300)},
+        UnitCase{"mixed_second_monitor_keeps_its_corner", kMixed, QPoint(1920 + 100, 50), QPoint(1920 + 200, 100)},
+        UnitCase{"monitor_left_of_the_primary", kLeftOfPrimary, QPoint(-2560 + 100, 40), QPoint(-2560 + 200, 80)}),
     [](const ::testing::TestParamInfo<UnitCase> &row) { return std::string(row.param.name); });
 
 TEST(ScreenUnits, DevicePixelsBetweenLogicalOnesRoundToTheNearest)
