@@ -44,7 +44,7 @@ std::string readDisplayNumber(int fd, Process &server)
 const char *const kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <desktops><number>1</number></desktops>
+  <desktops><number>%WORKSPACES%</number></desktops>
   <keyboard></keyboard>
   <mouse></mouse>
 </openbox_config>
@@ -77,14 +77,14 @@ std::vector<std::string> XSession::missingTools()
     return missing;
 }
 
-XSession::XSession()
+XSession::XSession(const XSessionOptions &options)
     : FHome("velnor-xsession")
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     const int readEnd = fds[0], writeEnd = fds[1];
-    const std::string screen = number(ScreenWidth) + 'x' + number(ScreenHeight) + "x24";
+    const std::string screen = number(options.width) + 'x' + number(options.height) + "x24";
     Environment base = isolatedEnvironment();
     base["HOME"] = FHome.path().string();
     // xdotool types UTF-8 text only under a UTF-8 locale.
@@ -106,7 +106,9 @@ XSession::XSession()
     }
     FEnvironment = environment(base);
     const auto config = FHome.path() / "openbox-rc.xml";
-    writeFile(config, kOpenboxConfig);
+    std::string openboxConfig = kOpenboxConfig;
+    openboxConfig.replace(openboxConfig.find("%WORKSPACES%"), 12, number(options.workspaces));
+    writeFile(config, openboxConfig);
     SpawnOptions managerOptions;
     managerOptions.log = FHome.path() / "openbox.log";
     FWindowManager = Process({"openbox", "--sm-disable", "--config-file", config.string()}, FEnvironment,
