@@ -430,6 +430,8 @@ void TMainForm::endSession()
     // goes to standard error, and the boxes already open are closed.
     setMessagesToStandardError(true);
     closeOpenDialogs();
+    // A drag just released may not have reached the program yet.
+    TNoteForm::settleUserSizing();
     try {
         saveNotes();
     } catch (const std::exception &error) {

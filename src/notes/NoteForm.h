@@ -121,6 +121,9 @@ public:
     void placeOnScreens();
     // Places every note again, as when the screens change.
     static void placeAllOnScreens();
+    // Ends a move or resize the window system makes for the user now, taking
+    // the place the window has: the program may end before it hears of it.
+    static void settleUserSizing();
 
 Q_SIGNALS:
     // Something the notes file carries changed: place, size, mark, alarm.

@@ -301,6 +301,11 @@ void TNoteForm::placeAllOnScreens()
         note->rescue(keepClear);
 }
 
+void TNoteForm::settleUserSizing()
+{
+    TUserSizing::instance().end();
+}
+
 void TNoteForm::registerPlace()
 {
     allNotes().append(this);

@@ -40,10 +40,13 @@ std::string readDisplayNumber(int fd, Process &server)
 // Openbox as installed, but without mouse bindings: its click-to-focus holds
 // each click in a pointer grab until the manager has handled it, while keys
 // typed meanwhile go on to the old focus and overtake the click. New windows
-// are still focused when they map.
+// are still focused when they map. Without resistance: a window it moves for
+// a drag (_NET_WM_MOVERESIZE) lands where the pointer took it, not at the
+// edge of a window or screen nearby.
 const char *const kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
   <desktops><number>%WORKSPACES%</number></desktops>
   <keyboard></keyboard>
   <mouse></mouse>
