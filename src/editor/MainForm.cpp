@@ -516,17 +516,8 @@ void TMainForm::endSession()
     // goes to standard error, and the boxes already open are closed.
     setMessagesToStandardError(true);
     closeOpenDialogs();
-    // A busy X server (thousands of windows still mapping) would be waited
-    // for once per note inside the save.
-    QList<QWidget *> windows;
-    for (const auto &note : FNoteForms)
-        windows.append(note.get());
-    const QList<QPoint> positions = framePositions(windows);
-    for (qsizetype i = 0; i < positions.size(); ++i) {
-        TNoteForm *note = FNoteForms[static_cast<std::size_t>(i)].get();
-        note->SetFramePosition(positions.at(i));
-        takeFromWindow(note);
-    }
+    // A drag just released may not have reached the program yet.
+    TNoteForm::settleUserSizing();
     try {
         saveNotes();
     } catch (const std::exception &error) {
@@ -579,9 +570,9 @@ void TMainForm::titleBarPressed(Qt::MouseButton button, const QPoint &pos, const
     gDrag.press(*this, button, pos, globalPos);
 }
 
-void TMainForm::titleBarMoved(const QPoint &globalPos)
+void TMainForm::titleBarMoved(const QPoint &globalPos, Qt::MouseButtons buttons)
 {
-    gDrag.move(*this, globalPos);
+    gDrag.move(*this, globalPos, buttons);
 }
 
 void TMainForm::titleBarReleased()
@@ -597,7 +588,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             titleBarPressed(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
         } else if (event->type() == QEvent::MouseMove) {
             auto *e = static_cast<QMouseEvent *>(event);
-            titleBarMoved(e->globalPosition().toPoint());
+            titleBarMoved(e->globalPosition().toPoint(), e->buttons());
         } else if (event->type() == QEvent::MouseButtonRelease) {
             titleBarReleased();
         }
@@ -615,6 +606,8 @@ void TMainForm::ShowEditor(const QRect &bounds)
         startUp();
     FOutOfSight = false;
     setGeometry(bounds);
+    // Open on another workspace, it would show nothing where the user is.
+    bringToCurrentWorkspace(this);
     setSkipTaskbar(this);
     show();
     takeKeyboard();

@@ -180,7 +180,7 @@ public:
     void setNow();
     void applyAutoStart();
     void titleBarPressed(Qt::MouseButton button, const QPoint &pos, const QPoint &globalPos);
-    void titleBarMoved(const QPoint &globalPos);
+    void titleBarMoved(const QPoint &globalPos, Qt::MouseButtons buttons);
     void titleBarReleased();
 
     // The date-time of the two pickers: the date of the first, the time of day of the second.

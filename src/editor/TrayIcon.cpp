@@ -3,6 +3,7 @@
 #include "editor/MainForm.h"
 #include "notes/NoteForm.h"
 #include "platform/system/ErrorReport.h"
+#include "platform/system/WindowTraits.h"
 #include "platform/widgets/AppIcon.h"
 
 #include <QApplication>
@@ -99,7 +100,9 @@ void TTrayIcon::editNotes()
 
 void TTrayIcon::raiseNotes()
 {
+    // To the workspace the user is on; each stays there afterwards.
     for (const auto &note : FEditor.NoteForms()) {
+        bringToCurrentWorkspace(note.get());
         note->show();
         note->raise();
     }

@@ -3,6 +3,7 @@
 #include "notes/AlarmNotification.h"
 #include "notes/IconImage.h"
 #include "notes/NoteEditor.h"
+#include "notes/NotePlacement.h"
 #include "notes/NoteSizing.h"
 #include "notes/PictureFolder.h"
 #include "notes/SizeGrip.h"
@@ -25,10 +26,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 
 #include <array>
 #include <cmath>
@@ -82,7 +82,7 @@ QMenu *sharedMenu()
     return gMenu;
 }
 
-constexpr int kTitleHeight = 28;
+constexpr int kTitleHeight = NoteTitleHeight;
 constexpr int kTitleBorder = 4;
 constexpr int kIconSize = 20;
 
@@ -104,10 +104,11 @@ TNoteForm::TNoteForm(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    resize(505, 323);
     // Every size a note takes, from the file, the editor or a grip, keeps the minimum.
     setMinimumSize(MinNoteWidth, MinNoteHeight);
-    move(0, 0);
+    FPlace = QRect(0, 0, 505, 323);
+    setGeometry(FPlace);
+    registerPlace();
 
     const auto &icons = noteIcons();
     markOffImage = icons[0];
@@ -178,9 +179,9 @@ TNoteForm::TNoteForm(QWidget *parent)
 
     FSlideShow = std::make_unique<TSlideShow>(*pictureView);
 
-    FGrip = new TSizeGrip(this, [this](int edge, const QRect &start, QPoint delta) {
-        sizeFromGrip(edge, start, delta);
-    });
+    FGrip = new TSizeGrip(
+        this, [this](int edge, const QRect &start, QPoint delta) { sizeFromGrip(edge, start, delta); },
+        [this](int edge) { return startSystemResize(edge); });
 
     layoutControls();
     TWindowBuffers::instance().releaseWhenStill(this);
@@ -188,6 +189,7 @@ TNoteForm::TNoteForm(QWidget *parent)
 
 TNoteForm::~TNoteForm()
 {
+    unregisterPlace();
     if (noteEditor() && noteEditor()->NoteForm() == this)
         noteEditor()->SetNoteForm(nullptr);
 }
@@ -405,12 +407,21 @@ void TNoteForm::openEditor()
 
 void TNoteForm::titleBarPressed(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos)
 {
-    gDrag.press(*this, button, panelPos, globalPos);
+    if (gDrag.press(*this, button, panelPos, globalPos) == TWindowDrag::Mover::WindowSystem)
+        beginUserSizing(0);
 }
 
-void TNoteForm::titleBarMoved(const QPoint &globalPos)
+void TNoteForm::titleBarMoved(const QPoint &globalPos, Qt::MouseButtons buttons)
 {
-    gDrag.move(*this, globalPos);
+    const QPoint before = pos();
+    if (const std::optional<QPoint> target = gDrag.move(*this, globalPos, buttons); target && *target != before)
+        moveByUser(*target);
+}
+
+void TNoteForm::moveByUser(const QPoint &topLeft)
+{
+    move(topLeft);
+    storePlace(QRect(topLeft, FPlace.size()));
 }
 
 void TNoteForm::titleBarReleased()
@@ -420,19 +431,11 @@ void TNoteForm::titleBarReleased()
 
 void TNoteForm::sizeFromGrip(int edge, const QRect &start, QPoint delta)
 {
-    setGeometry(sizedRect(edge, start, delta));
-}
-
-void TNoteForm::ensureOnScreen()
-{
-    const QRect frame = geometry();
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen->geometry().intersects(frame))
-            return;
-    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
-        const QRect area = primary->availableGeometry();
-        move(area.topLeft());
-    }
+    const QRect place = sizedRect(edge, start, delta);
+    if (place == geometry())
+        return;
+    setGeometry(place);
+    storePlace(place);
 }
 
 bool TNoteForm::eventFilter(QObject *watched, QEvent *event)
@@ -446,7 +449,7 @@ bool TNoteForm::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::MouseMove: {
             auto *e = static_cast<QMouseEvent *>(event);
-            titleBarMoved(e->globalPosition().toPoint());
+            titleBarMoved(e->globalPosition().toPoint(), e->buttons());
             break;
         }
         case QEvent::MouseButtonRelease:
@@ -488,20 +491,22 @@ void TNoteForm::contextMenuEvent(QContextMenuEvent *event)
 void TNoteForm::showEvent(QShowEvent *event)
 {
     setSkipTaskbar(this);
-    ensureOnScreen();
+    placeOnScreens();
+    askToFloat(this);
     QWidget::showEvent(event);
 }
 
 void TNoteForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    Q_EMIT noteChanged();
+    // Only a move the user makes is the note's new place.
+    followUserSizing();
 }
 
 void TNoteForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Q_EMIT noteChanged();
+    followUserSizing();
     layoutControls();
 }
 

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class QAction;
 class QMenu;
@@ -66,19 +65,23 @@ public:
     const TStringGrid &Table() const override { return *tableView; }
     void SizeTable() override { fitTable(); }
     void ShowPicture(const QString &path) override;
-    int Left() const override { return FFrameOffset ? geometry().x() - FFrameOffset->x() : x(); }
-    int Top() const override { return FFrameOffset ? geometry().y() - FFrameOffset->y() : y(); }
-    int Width() const override { return width(); }
-    int Height() const override { return height(); }
-    void SetLeft(int value) override { move(value, y()); }
-    void SetTop(int value) override { move(x(), value); }
-    void SetWidth(int value) override { resize(value, height()); }
-    void SetHeight(int value) override { resize(width(), value); }
+    // The place the notes file holds, in logical pixels (see storedPlace).
+    int Left() const override { return FPlace.x(); }
+    int Top() const override { return FPlace.y(); }
+    int Width() const override { return FPlace.width(); }
+    int Height() const override { return FPlace.height(); }
+    void SetLeft(int value) override;
+    void SetTop(int value) override;
+    void SetWidth(int value) override;
+    void SetHeight(int value) override;
 
-    // Where the frame lies, as framePositions() found it for many notes at
-    // once; Left and Top follow the window from there without asking the
-    // X server again.
-    void SetFramePosition(QPoint position) { FFrameOffset = geometry().topLeft() - position; }
+    // The place the notes file holds for the note, in logical pixels. Only
+    // the user changes it, by moving or resizing the note; the window
+    // manager moving or resizing the window does not. The window shows
+    // there, or at a rescued place (see NotePlacement.h) while that place is
+    // not on the screens, and comes back when it is again.
+    QRect storedPlace() const { return FPlace; }
+    bool isRescued() const { return FRescued; }
 
     // Sets the slide index, as the editor's add and apply commands do.
     void SetSlideIndex(int index);
@@ -105,17 +108,26 @@ public:
     void showNextSlide();
     void openEditor();
     void titleBarPressed(Qt::MouseButton button, const QPoint &panelPos, const QPoint &globalPos);
-    void titleBarMoved(const QPoint &globalPos);
+    void titleBarMoved(const QPoint &globalPos, Qt::MouseButtons buttons);
     void titleBarReleased();
 
     // What a screen reader gets of the alarm icon: its date and time, and
     // whether it has rung.
     static QString alarmName(TDateTime when, bool rung);
 
+    // Moves the note as the user's drag does: its stored place follows.
+    void moveByUser(const QPoint &topLeft);
+    void moveByUser(int x, int y) { moveByUser(QPoint(x, y)); }
     // Applies a proposed rectangle from a grip as a sizing message would.
     void sizeFromGrip(int edge, const QRect &start, QPoint delta);
-    // Moves a note that lies outside every screen onto the primary one.
-    void ensureOnScreen();
+    // Shows the window at the stored place, or rescues it while that place
+    // is not on the screens.
+    void placeOnScreens();
+    // Places every note again, as when the screens change.
+    static void placeAllOnScreens();
+    // Ends a move or resize the window system makes for the user now, taking
+    // the place the window has: the program may end before it hears of it.
+    static void settleUserSizing();
 
 Q_SIGNALS:
     // Something the notes file carries changed: place, size, mark, alarm.
@@ -134,9 +146,26 @@ private:
     void layoutControls();
     void layoutTitleIcons();
 
+    // The note's place (NotePlace.cpp).
+    void registerPlace();
+    void unregisterPlace();
+    void placeStored();
+    // The user moved or resized the note to `place`.
+    void storePlace(const QRect &place);
+    void setRescued(bool rescued);
+    // Shows a rescued note at the cascade's next place that keeps these clear.
+    void rescue(const QList<QRect> &keepClear);
+    bool startSystemResize(int edge);
+    // The window system moves (edge 0) or resizes the window for the user.
+    void beginUserSizing(int edge);
+    void followUserSizing();
+    void endUserSizing(int edge, const QRect &start);
+    friend class TUserSizing;
+
     TDateTime FDateTime = 0;
     TColor FMemoColor;
     std::unique_ptr<TSlideShow> FSlideShow;
     TSizeGrip *FGrip;
-    std::optional<QPoint> FFrameOffset;
+    QRect FPlace;
+    bool FRescued = false;
 };

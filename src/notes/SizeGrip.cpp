@@ -22,9 +22,10 @@ Qt::CursorShape cursorOf(int edge)
 }
 } // namespace
 
-TSizeGrip::TSizeGrip(QWidget *window, Handler handler)
+TSizeGrip::TSizeGrip(QWidget *window, Handler handler, SystemResize systemResize)
     : QWidget(window)
     , FHandler(std::move(handler))
+    , FSystemResize(std::move(systemResize))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     // The cursor follows the edge under the pointer.
@@ -81,6 +82,8 @@ void TSizeGrip::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    if (FSystemResize && FSystemResize(edge))
+        return;
     FDragEdge = edge;
     FPressGlobal = event->globalPosition().toPoint();
     FStart = window()->geometry();
@@ -88,6 +91,9 @@ void TSizeGrip::mousePressEvent(QMouseEvent *event)
 
 void TSizeGrip::mouseMoveEvent(QMouseEvent *event)
 {
+    // The release went elsewhere (a box opened meanwhile): the drag is over.
+    if (FDragEdge != 0 && !event->buttons().testFlag(Qt::LeftButton))
+        FDragEdge = 0;
     if (FDragEdge == 0) {
         if (const Qt::CursorShape shape = cursorOf(edgeAt(event->position().toPoint())); shape != cursor().shape())
             setCursor(shape);

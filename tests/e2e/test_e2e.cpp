@@ -18,13 +18,6 @@
 #include <memory>
 #include <ostream>
 
-namespace e2e {
-void PrintTo(const Rect &r, std::ostream *os)
-{
-    *os << r.width << 'x' << r.height << '+' << r.x << '+' << r.y;
-}
-} // namespace e2e
-
 namespace {
 
 using namespace e2e;

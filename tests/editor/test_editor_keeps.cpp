@@ -361,9 +361,11 @@ TEST_F(EditorTest, TooSmallSizesFromTheFileShowAtTheMinimumAndAResizeIsWritten)
     close();
     EXPECT_EQ(readNotes(), valid + tooSmall);
     open();
-    note(1)->resize(200, 150);
+    // Dragged by its bottom-right corner, onto the grid.
+    note(1)->sizeFromGrip(8, QRect(10, 20, 100, 75), QPoint(98, 81));
+    ASSERT_EQ(note(1)->storedPlace(), QRect(10, 20, 198, 156));
     close();
-    EXPECT_EQ(readNotes(), valid + noteLine("null", "Text", "8349,1,1,", "WIDTH=200\tHEIGHT=150"));
+    EXPECT_EQ(readNotes(), valid + noteLine("null", "Text", "8349,1,1,", "WIDTH=198\tHEIGHT=156"));
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(EditorTest, StartWithNotesReadsThemAndMovesOutOfSight)
     EXPECT_EQ(note(0)->Caption(), q("Einkauf"));
     EXPECT_EQ(note(1)->Caption(), q("Büro"));
     EXPECT_TRUE(note(0)->isVisible());
-    EXPECT_EQ(note(1)->pos(), QPoint(700, 90));
+    EXPECT_EQ(note(1)->storedPlace().topLeft(), QPoint(700, 90));
     EXPECT_EQ(note(1)->titleBar->FontColor(), clWhite); // on red
     close();
     // Notes unchanged since reading: the file is written back byte for byte,
@@ -284,7 +284,7 @@ TEST_F(EditorTest, ReadingTheNotesWaitsForNoSaveAndAMovedNoteDoes)
     f.showAtStart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note(1)));
     EXPECT_FALSE(f.savePending());
-    note(1)->move(500, 90);
+    note(1)->moveByUser(500, 90);
     EXPECT_TRUE(f.savePending());
 }
 
@@ -336,12 +336,12 @@ TEST_F(EditorTest, DelayedSaveKeepsBackupOfTheFileAsRead)
 {
     writeNotes(kTwoNotes);
     TMainForm &f = open();
-    note(0)->move(300, 310);
+    note(0)->moveByUser(300, 310);
     f.saveNotes();
     EXPECT_TRUE(readNotes().contains("\tX=300\tY=310\t"));
     EXPECT_EQ(dir.read(q("Notes.nts.bak")), kTwoNotes);
     // Later saves keep the backup of the file as it was read.
-    note(0)->move(40, 50);
+    note(0)->moveByUser(40, 50);
     f.saveNotes();
     EXPECT_TRUE(readNotes().contains("\tX=40\tY=50\t"));
     EXPECT_EQ(dir.read(q("Notes.nts.bak")), kTwoNotes);

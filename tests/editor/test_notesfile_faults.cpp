@@ -28,7 +28,8 @@ template <std::size_t N> QByteArray bytes(const char (&s)[N])
     return QByteArray(s, static_cast<qsizetype>(N - 1));
 }
 
-struct NulCase {
+struct NulCase
+{
     const char *name;
     QByteArray file;
     QStringList captions; // the notes read
@@ -60,7 +61,7 @@ TEST_P(NulInNotesFile, LinesAfterItAreReadAndTheUserIsToldOnce)
             << answers.texts().at(i).toStdString();
     // A note moved during the run, so the file is written at the end: that
     // note with its new place, every other line as it was read.
-    note(0)->move(11, 22);
+    note(0)->moveByUser(11, 22);
     close();
     QByteArrayList lines = readNotes().split('\n');
     ASSERT_EQ(lines.takeLast(), QByteArray());

@@ -145,7 +145,7 @@ TEST_F(EditorTest, FileChangedOutsideIsReloadedWhenNothingIsUnsaved)
     appendToFile(notesFile(), "NAME=Angeh\xE4ngt\tX=300\tY=200\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.NoteForms().size() == 2; }, 10000));
     EXPECT_EQ(captions(f), (QStringList{q("Einkauf"), q("Angehängt")}));
-    EXPECT_EQ(note(1)->pos(), QPoint(300, 200));
+    EXPECT_EQ(note(1)->storedPlace().topLeft(), QPoint(300, 200));
 
     // Replaced by renaming: the one note left is the renamed one.
     replaceFile(notesFile(), QByteArray(kOneNote).replace("Einkauf", "Umbenannt"));
@@ -188,7 +188,7 @@ TEST_F(EditorTest, NotesChangedHereAndOutsideBothLandWithoutAConflict)
     writeNotes(kEins + kZwei);
     TMainForm &f = open();
     const auto before = windows(f);
-    note(0)->move(300, 310); // waits for the delayed save
+    note(0)->moveByUser(300, 310); // waits for the delayed save
     replaceFile(notesFile(), kEins + line("Zwei", "Butter", 400, 40));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return texts(f) == QStringList{q("Milch"), q("Butter")}; }, 10000));
@@ -356,7 +356,7 @@ TEST_P(SyncToolConflictCopy, IsMergedAndMovedOutOfTheFolder)
 {
     writeNotes(kEins + kZwei);
     TMainForm &f = open();
-    note(0)->move(300, 310);
+    note(0)->moveByUser(300, 310);
     f.saveNotes();
     // The version that lost against ours: it moved the same note and added one.
     const QByteArray lost = line("Eins", "Milch", 10, 10) + kZwei + line("Drei", "Neu", 40, 300);
@@ -382,28 +382,28 @@ TEST_F(EditorTest, ASaveMergesWhatArrivedBeforeItWithoutAChangeEvent)
 {
     writeNotes(kEins + kZwei);
     TMainForm &f = open();
-    note(0)->move(300, 310);
+    note(0)->moveByUser(300, 310);
     // A shared folder sends no events; the save still finds the other machine's change.
-    writeNotes(kEins + line("Zwei", "Brot", 500, 500));
+    writeNotes(kEins + line("Zwei", "Brot", 420, 380));
     f.saveNotes();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return readNotes() == line("Eins", "Milch", 300, 310) + line("Zwei", "Brot", 500, 500); }, 10000))
+        [&] { return readNotes() == line("Eins", "Milch", 300, 310) + line("Zwei", "Brot", 420, 380); }, 10000))
         << readNotes().constData();
-    EXPECT_EQ(note(1)->pos(), QPoint(500, 500));
+    EXPECT_EQ(note(1)->pos(), QPoint(420, 380));
 }
 
 TEST_F(EditorTest, ARestartMergesAgainstTheVersionLastReadFromOutside)
 {
     writeNotes(kEins + kZwei);
     open();
-    note(0)->move(300, 310);
+    note(0)->moveByUser(300, 310);
     close();
     // The other machine never saw that move; its own change, made from the
     // file as it was, arrives after the restart.
     TMainForm &f = open();
-    replaceFile(notesFile(), kEins + line("Zwei", "Brot", 500, 500));
+    replaceFile(notesFile(), kEins + line("Zwei", "Brot", 420, 380));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return readNotes() == line("Eins", "Milch", 300, 310) + line("Zwei", "Brot", 500, 500); }, 10000))
+        [&] { return readNotes() == line("Eins", "Milch", 300, 310) + line("Zwei", "Brot", 420, 380); }, 10000))
         << readNotes().constData();
     EXPECT_EQ(note(0)->pos(), QPoint(300, 310));
     EXPECT_EQ(f.NoteForms().size(), 2u);
@@ -414,7 +414,7 @@ TEST_F(EditorTest, OwnSavesAreNoOutsideChange)
     writeNotes(kOneNote);
     TMainForm &f = open();
     for (int i = 0; i < 3; ++i) {
-        note(0)->move(100 + 10 * i, 100);
+        note(0)->moveByUser(100 + 10 * i, 100);
         f.saveNotes();
     }
     QTest::qWait(600); // any change event of our own saves has arrived

@@ -33,7 +33,7 @@ QString q(const char *s)
 const QByteArray kEins = "NAME=Eins\tCOLOR=000080FF\tMEMOCOLOR=FF000005\tVIEW=0\tTEXT=Milch\bBrot\tTABLE=8349,1,1,\t"
                          "IMAGE=\tCHECK=TRUE\tTARGETTIMER=TRUE,24.12.2030 18:30:00\tIMAGETIMER=FALSE,|1\tX=120\t"
                          "Y=80\tWIDTH=329\tHEIGHT=203\tFARBE=blau";
-const QByteArray kZwei = "NAME=Zwei\tVIEW=1\tTABLE=8349,1,1,a\tX=500\tY=80";
+const QByteArray kZwei = "NAME=Zwei\tVIEW=1\tTABLE=8349,1,1,a\tX=250\tY=80";
 
 class RemovedNotes : public EditorTest
 {
@@ -118,12 +118,12 @@ TEST_F(RemovedNotes, TheFirstSaveOfTheDayKeepsTheFileAsItWasAndANoteComesBackFro
 {
     writeNotes(kEins + "\r\n" + kZwei + "\r\n");
     TMainForm &f = open();
-    note(1)->move(10, 10);
+    note(1)->moveByUser(10, 10);
     f.saveNotes();
     const QString today = historyFolderFor(notesFile()) + QStringLiteral("/Notes-")
         + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".nts");
     EXPECT_EQ(dir.read(QDir(dir.path()).relativeFilePath(today)), kEins + "\r\n" + kZwei + "\r\n");
-    note(1)->move(20, 20);
+    note(1)->moveByUser(20, 20);
     f.saveNotes();
     EXPECT_EQ(dir.read(QDir(dir.path()).relativeFilePath(today)), kEins + "\r\n" + kZwei + "\r\n")
         << "only the first save of a day";
@@ -138,7 +138,7 @@ TEST_F(RemovedNotes, TheFirstSaveOfTheDayKeepsTheFileAsItWasAndANoteComesBackFro
     ASSERT_EQ(f.NoteForms().size(), 3u);
     // Added: the note that is there keeps its new place.
     EXPECT_EQ(note(1)->pos(), QPoint(20, 20));
-    EXPECT_EQ(note(2)->pos(), QPoint(500, 80));
+    EXPECT_EQ(note(2)->pos(), QPoint(250, 80));
 }
 
 TEST_F(RemovedNotes, TheTrayAndEveryNoteOfferTheDialog)

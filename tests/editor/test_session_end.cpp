@@ -116,7 +116,8 @@ protected:
     std::function<void()> FRestoreAnswerer;
 };
 
-struct OpenQuestion {
+struct OpenQuestion
+{
     const char *name;
     bool withNote;
 };
@@ -158,7 +159,7 @@ TEST_F(SessionEndTest, AChangeIsWrittenAtOnceWhileAnErrorBoxIsOpen)
     useRealBoxes();
     const int code = runLoop(
         [&] {
-            note(0)->move(300, 310);
+            note(0)->moveByUser(300, 310);
             reportError(q("Etwas ging schief"));
         },
         [&] { f.endSession(); });
@@ -217,7 +218,7 @@ TEST_F(SessionEndTest, TheSaveRequestOnlySavesAndTheProgramGoesOn)
     const SessionEnd session(*qApp, f);
     auto *manager = qApp->findChild<QSessionManager *>();
     ASSERT_NE(manager, nullptr);
-    note(0)->move(300, 310);
+    note(0)->moveByUser(300, 310);
     const int code = runLoop([&] {
         Q_EMIT qApp->commitDataRequest(*manager);
         // The user cancels the logout: the program is still there.
@@ -237,7 +238,7 @@ TEST_F(SessionEndTest, TheSessionManagersQuitEndsItLikeTheSignalWhileAQuestionIs
     writeNotes(kOneNote);
     TMainForm &f = open();
     const SessionEnd session(*qApp, f);
-    note(0)->move(300, 310);
+    note(0)->moveByUser(300, 310);
     useRealBoxes();
     const int code = runLoop([&] { f.quitButton->click(); }, [] { QCoreApplication::quit(); });
     EXPECT_EQ(code, 0);

@@ -26,7 +26,8 @@ class NoteKeeps : public test::NoteTest
 protected:
     void showAt(const QPoint &pos)
     {
-        note->move(pos);
+        note->SetLeft(pos.x());
+        note->SetTop(pos.y());
         note->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
     }

@@ -280,7 +280,8 @@ TEST_F(NoteFormTest, NotesShareOneMenuAndOneIconStore)
 
 TEST_F(NoteFormTest, DraggingTheTitleBarMovesByTheMouseDelta)
 {
-    note->move(200, 150);
+    note->SetLeft(200);
+    note->SetTop(150);
     note->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
     const QPoint start = note->pos();
@@ -298,7 +299,8 @@ TEST_F(NoteFormTest, DraggingTheTitleBarMovesByTheMouseDelta)
 
 TEST_F(NoteFormTest, ResizingThroughAGripSnapsAndKeepsTheMinimum)
 {
-    note->setGeometry(0, 0, 600, 400);
+    note->SetWidth(600);
+    note->SetHeight(400);
     note->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
     auto *grip = note->findChild<TSizeGrip *>();
@@ -315,7 +317,8 @@ TEST_F(NoteFormTest, ResizingThroughAGripSnapsAndKeepsTheMinimum)
 
 TEST_F(NoteFormTest, EdgesAreFourPixelStripsAndEightPixelCornersWithTheirCursors)
 {
-    note->setGeometry(0, 0, 600, 400);
+    note->SetWidth(600);
+    note->SetHeight(400);
     note->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note.get()));
     auto *grip = note->findChild<TSizeGrip *>();
@@ -386,19 +389,6 @@ TEST_F(NoteFormTest, ViewOutsideThePagesShowsNothing)
     note->show();
     note->resize(400, 300);
     EXPECT_EQ(note->pictureView->geometry(), QRect(0, 0, 400, 272));
-}
-
-TEST_F(NoteFormTest, NoteOutsideEveryScreenComesBackOnShow)
-{
-    note->move(20000, 20000);
-    note->show();
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(note->pos(), area.topLeft());
-    // A note partly on screen stays where it is.
-    note->hide();
-    note->move(area.right() - 50, 100);
-    note->show();
-    EXPECT_EQ(note->pos(), QPoint(area.right() - 50, 100));
 }
 
 TEST_F(NoteFormTest, TableCellsFillThePageWithoutHighlight)

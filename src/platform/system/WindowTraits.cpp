@@ -1,11 +1,15 @@
 #include "platform/system/WindowTraits.h"
 
+#include "platform/system/ScreenUnits.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -16,7 +20,6 @@
 #include <cstring>
 #include <optional>
 #include <set>
-#include <vector>
 
 namespace {
 xcb_connection_t *x11Connection()
@@ -27,22 +30,9 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// Gives Qt the position the X server has for the window.
-void syncPosition(QWidget *window)
+xcb_window_t rootWindow(xcb_connection_t *connection)
 {
-    xcb_connection_t *connection = x11Connection();
-    if (!connection || !window->isVisible())
-        return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_translate_coordinates_reply_t *reply
-        = xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
-    if (!reply)
-        return;
-    const QPoint actual(reply->dst_x, reply->dst_y);
-    std::free(reply);
-    if (actual != window->geometry().topLeft())
-        window->setGeometry(QRect(actual, window->size()));
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
 // A window is mapped inside the manager's frame before the frame is placed;
@@ -69,7 +59,7 @@ public:
             QWidget *window = QWidget::find(expose->window);
             if (window && window->isWindow() && window->windowFlags().testFlag(Qt::FramelessWindowHint))
                 // After Qt has handled what is queued, the stale position included.
-                QTimer::singleShot(0, window, [window] { syncPosition(window); });
+                QTimer::singleShot(0, window, [window] { syncWindowPosition(window); });
             break;
         }
         case XCB_DESTROY_NOTIFY:
@@ -82,6 +72,37 @@ public:
 
 private:
     std::set<xcb_window_t> FMapped;
+};
+
+// Gives a window its minimum and maximum size back after its first frame.
+class SizeRelease : public QObject
+{
+public:
+    explicit SizeRelease(QWidget *window)
+        : QObject(window)
+        , FWindow(window)
+        , FMinimum(window->minimumSize())
+        , FMaximum(window->maximumSize())
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && FWindow->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            // Once the exposed window has been painted and handed over.
+            QTimer::singleShot(0, this, [this] {
+                FWindow->setMinimumSize(FMinimum);
+                FWindow->setMaximumSize(FMaximum);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
+    QSize FMinimum, FMaximum;
 };
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
@@ -182,38 +203,96 @@ void setSkipTaskbar(QWidget *window)
     xcb_flush(connection);
 }
 
-QList<QPoint> framePositions(const QList<QWidget *> &windows)
+void syncWindowPosition(QWidget *window)
 {
-    QList<QPoint> positions;
-    positions.reserve(windows.size());
     xcb_connection_t *connection = x11Connection();
-    static const xcb_atom_t extents
-        = connection ? internAtom(connection, "_NET_FRAME_EXTENTS") : xcb_atom_t(XCB_ATOM_NONE);
-    std::vector<std::optional<xcb_get_property_cookie_t>> cookies;
-    cookies.reserve(static_cast<std::size_t>(windows.size()));
-    for (QWidget *window : windows) {
-        // Qt asks only for shown windows; winId() would create a hidden one.
-        if (extents == XCB_ATOM_NONE || !window->isVisible() || !window->testAttribute(Qt::WA_WState_Created)) {
-            cookies.push_back(std::nullopt);
-            continue;
-        }
-        const auto id = static_cast<xcb_window_t>(window->winId());
-        cookies.push_back(xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4));
-    }
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        QWidget *window = windows.at(i);
-        const auto &cookie = cookies[static_cast<std::size_t>(i)];
-        xcb_get_property_reply_t *reply = cookie ? xcb_get_property_reply(connection, *cookie, nullptr) : nullptr;
-        if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && reply->value_len == 4) {
-            // Left, right, top, bottom: the frame's edges around the window, as Qt reads them.
-            const auto *edges = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
-            positions.append(window->geometry().topLeft() - QPoint(int(edges[0]), int(edges[2])));
-        } else {
-            positions.append(window->pos());
-        }
+    if (!connection || !window->isVisible())
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, rootWindow(connection), 0, 0), nullptr);
+    if (!reply)
+        return;
+    // The server counts device pixels, Qt places in logical ones: taken as
+    // they are, every place would grow by the scale factor.
+    const QPoint actual = logicalFromDevice(QPoint(reply->dst_x, reply->dst_y), currentScreenScales());
+    std::free(reply);
+    if (actual != window->geometry().topLeft())
+        window->setGeometry(QRect(actual, window->size()));
+}
+
+bool windowPlacesKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+std::optional<bool> leftButtonHeld()
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return std::nullopt;
+    xcb_query_pointer_reply_t *reply
+        = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, rootWindow(connection)), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const bool held = (reply->mask & XCB_BUTTON_MASK_1) != 0;
+    std::free(reply);
+    return held;
+}
+
+void bringToCurrentWorkspace(QWidget *window)
+{
+    xcb_connection_t *connection = window ? x11Connection() : nullptr;
+    if (!connection)
+        return;
+    static const xcb_atom_t currentAtom = internAtom(connection, "_NET_CURRENT_DESKTOP");
+    static const xcb_atom_t desktopAtom = internAtom(connection, "_NET_WM_DESKTOP");
+    if (currentAtom == XCB_ATOM_NONE || desktopAtom == XCB_ATOM_NONE)
+        return;
+    const xcb_window_t root = rootWindow(connection);
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto cardinal = [connection](xcb_window_t of, xcb_atom_t property) -> std::optional<std::uint32_t> {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, of, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        std::optional<std::uint32_t> value;
+        if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && reply->value_len == 1)
+            value = *static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
         std::free(reply);
+        return value;
+    };
+    const std::optional<std::uint32_t> current = cardinal(root, currentAtom);
+    const std::optional<std::uint32_t> own = cardinal(id, desktopAtom);
+    // 0xFFFFFFFF: on every workspace already.
+    if (!current || own == current || own == 0xFFFFFFFFu)
+        return;
+    if (window->isVisible()) {
+        // A managed window changes its workspace through the window manager.
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = desktopAtom;
+        message.data.data32[0] = *current;
+        message.data.data32[1] = 1; // asked by the application
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char *>(&message));
+    } else {
+        // Read by the window manager when the window is mapped.
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktopAtom, XCB_ATOM_CARDINAL, 32, 1, &*current);
     }
-    return positions;
+    xcb_flush(connection);
+}
+
+void askToFloat(QWidget *window)
+{
+    if (windowPlacesKnown() || !window->windowHandle())
+        return;
+    // A tiling compositor floats a window whose size is fixed when it maps,
+    // as it floats dialogs; once the first frame is on the screen, the size
+    // is free again for the user's resizing.
+    auto *release = new SizeRelease(window);
+    window->setFixedSize(window->size());
+    window->windowHandle()->installEventFilter(release);
 }
 
 void watchWindowPlacement()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QPoint>
 #include <QRect>
+
+#include <optional>
 
 class QWidget;
 
@@ -34,19 +35,32 @@ void activateAsUserAction(QWidget *window);
 // Keeps Qt's idea of where a frameless top-level window is in step with the
 // X server. While a window manager takes a new window in, Qt asks the server
 // where the window is and may get the manager's still unplaced frame (0, 0);
-// no later event corrects it, so the window would be saved, and dragged, from
-// the wrong place. Once the placed window is first exposed, its position is
-// asked again and given to Qt. Installed once for the application; does
-// nothing off X11.
+// no later event corrects it, so the window would be dragged from the wrong
+// place. Once the placed window is first exposed, its position is asked
+// again and given to Qt, in logical pixels. Installed once for the
+// application; does nothing off X11.
 void watchWindowPlacement();
+// Asks the X server where the window is and gives that to Qt, in logical
+// pixels; does nothing off X11.
+void syncWindowPosition(QWidget *window);
 
 // Sends the requests waiting in the connection to the window system now:
 // the first note's map request goes out before the rest of the start's work
 // instead of when the event loop first runs. Does nothing off X11.
 void flushWindowSystem();
 
-// Where each window's frame lies, as QWidget::pos() gives it. Qt asks the X
-// server the first time for each window and waits for every answer; with
-// thousands of windows and a busy server that takes seconds. Here all the
-// questions go out before the first answer is read.
-QList<QPoint> framePositions(const QList<QWidget *> &windows);
+// Whether the window system tells and obeys where windows are. Native
+// Wayland does neither: the compositor places every window.
+bool windowPlacesKnown();
+
+// Whether the left mouse button is held now, where the window system can be
+// asked (X11); nothing elsewhere.
+std::optional<bool> leftButtonHeld();
+
+// Puts the window on the workspace the user is on (X11 with a window
+// manager that has workspaces); a window on every workspace stays so.
+void bringToCurrentWorkspace(QWidget *window);
+
+// Under native Wayland, asks a tiling compositor to float the window, as it
+// floats dialogs, instead of making it a tile; call before it is shown.
+void askToFloat(QWidget *window);

@@ -25,7 +25,14 @@ VelnorFolder::VelnorFolder(const std::filesystem::path &binary)
 
 Environment VelnorFolder::environment(const XSession &session) const
 {
-    Environment env = session.environment(isolatedEnvironment());
+    Environment env = session.environment(ownEnvironment());
+    env["QT_QPA_PLATFORM"] = "xcb";
+    return env;
+}
+
+Environment VelnorFolder::ownEnvironment() const
+{
+    Environment env = isolatedEnvironment();
     env["HOME"] = FHome.string();
     env["XDG_CONFIG_HOME"] = (FHome / ".config").string();
     env["XDG_DATA_HOME"] = (FHome / ".local/share").string();
@@ -35,7 +42,6 @@ Environment VelnorFolder::environment(const XSession &session) const
     // No session bus: nothing of the desktop the tests run on is reached.
     env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir() / "runtime/no-bus").string();
     env["LC_ALL"] = "C.UTF-8";
-    env["QT_QPA_PLATFORM"] = "xcb";
     return env;
 }
 
@@ -47,6 +53,18 @@ Process VelnorFolder::start(const XSession &session, const Environment &override
     Environment env = environment(session);
     for (const auto &[name, value] : overrides)
         env[name] = value;
+    return Process({(dir() / "velnor").string()}, env, options);
+}
+
+Process VelnorFolder::start(const Environment &display, const Environment &overrides) const
+{
+    SpawnOptions options;
+    options.workingDirectory = FHome;
+    options.log = log();
+    Environment env = ownEnvironment();
+    for (const auto &variables : {display, overrides})
+        for (const auto &[name, value] : variables)
+            env[name] = value;
     return Process({(dir() / "velnor").string()}, env, options);
 }
 

@@ -31,10 +31,17 @@ public:
     // Starts the copy; its output goes to log(). `overrides` replace
     // variables of environment(), such as the session bus.
     Process start(const XSession &session, const Environment &overrides = {}) const;
+    // The same on a display that is no XSession: `display` holds what names
+    // it (DISPLAY, WAYLAND_DISPLAY, XAUTHORITY); QT_QPA_PLATFORM is left to
+    // the overrides.
+    Process start(const Environment &display, const Environment &overrides) const;
 
     void keep() { FFolder.keep(); }
 
 private:
+    // The home, settings and runtime folders in here, on no display.
+    Environment ownEnvironment() const;
+
     TempFolder FFolder;
     std::filesystem::path FHome;
 };

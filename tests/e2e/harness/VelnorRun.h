@@ -30,7 +30,7 @@ protected:
     {
         if (!XSession::missingTools().empty())
             GTEST_SKIP() << "tools for the virtual display are missing";
-        FSession = std::make_unique<XSession>();
+        FSession = std::make_unique<XSession>(sessionOptions);
         FFolder = std::make_unique<VelnorFolder>(VELNOR_BINARY);
     }
 
@@ -42,7 +42,11 @@ protected:
 
     XSession &x() { return *FSession; }
     VelnorFolder &folder() { return *FFolder; }
-    Process &startVelnor() { return FRunning.emplace_back(folder().start(x())); }
+    // `overrides` replace variables of the program's environment (QT_SCALE_FACTOR, ...).
+    Process &startVelnor(const Environment &overrides = {})
+    {
+        return FRunning.emplace_back(folder().start(x(), overrides));
+    }
 
     std::string log() { return readFile(folder().log()); }
 
@@ -90,6 +94,8 @@ protected:
         return line.str();
     }
 
+    // A fixture sets these in its constructor for a display of another size or with more workspaces.
+    XSessionOptions sessionOptions;
     std::unique_ptr<XSession> FSession;
     std::unique_ptr<VelnorFolder> FFolder;
     std::list<Process> FRunning;

@@ -40,11 +40,14 @@ std::string readDisplayNumber(int fd, Process &server)
 // Openbox as installed, but without mouse bindings: its click-to-focus holds
 // each click in a pointer grab until the manager has handled it, while keys
 // typed meanwhile go on to the old focus and overtake the click. New windows
-// are still focused when they map.
+// are still focused when they map. Without resistance: a window it moves for
+// a drag (_NET_WM_MOVERESIZE) lands where the pointer took it, not at the
+// edge of a window or screen nearby.
 const char *const kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <desktops><number>1</number></desktops>
+  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
+  <desktops><number>%WORKSPACES%</number></desktops>
   <keyboard></keyboard>
   <mouse></mouse>
 </openbox_config>
@@ -77,14 +80,14 @@ std::vector<std::string> XSession::missingTools()
     return missing;
 }
 
-XSession::XSession()
+XSession::XSession(const XSessionOptions &options)
     : FHome("velnor-xsession")
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     const int readEnd = fds[0], writeEnd = fds[1];
-    const std::string screen = number(ScreenWidth) + 'x' + number(ScreenHeight) + "x24";
+    const std::string screen = number(options.width) + 'x' + number(options.height) + "x24";
     Environment base = isolatedEnvironment();
     base["HOME"] = FHome.path().string();
     // xdotool types UTF-8 text only under a UTF-8 locale.
@@ -106,7 +109,9 @@ XSession::XSession()
     }
     FEnvironment = environment(base);
     const auto config = FHome.path() / "openbox-rc.xml";
-    writeFile(config, kOpenboxConfig);
+    std::string openboxConfig = kOpenboxConfig;
+    openboxConfig.replace(openboxConfig.find("%WORKSPACES%"), 12, number(options.workspaces));
+    writeFile(config, openboxConfig);
     SpawnOptions managerOptions;
     managerOptions.log = FHome.path() / "openbox.log";
     FWindowManager = Process({"openbox", "--sm-disable", "--config-file", config.string()}, FEnvironment,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,24 @@ struct Rect
     bool operator==(const Rect &) const = default;
 };
 
+// Test failures print a rectangle as X geometry: 505x323+100+120.
+inline void PrintTo(const Rect &r, std::ostream *os)
+{
+    *os << r.width << 'x' << r.height << '+' << r.x << '+' << r.y;
+}
+
 struct Rgb
 {
     std::uint8_t r = 0, g = 0, b = 0;
     friend bool operator==(const Rgb &, const Rgb &) = default;
+};
+
+// What a virtual display differs in from the usual one.
+struct XSessionOptions
+{
+    int width = 1280;
+    int height = 800;
+    int workspaces = 1;
 };
 
 // A virtual display of its own (Xvfb on a free display number) with a
@@ -32,7 +47,7 @@ public:
     static constexpr int ScreenHeight = 800;
 
     // Throws std::runtime_error when the display or the window manager does not come up.
-    XSession();
+    explicit XSession(const XSessionOptions &options = {});
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
