@@ -410,7 +410,9 @@ void TMainForm::takeAtSessionEnd()
 void TMainForm::tell(const QString &text)
 {
     if (!FSessionEnded && !FDestroying) {
-        showWarning(text);
+        // After what the caller still has to do, the save above all: the
+        // box waits for the user, and the other machines should not.
+        QTimer::singleShot(0, this, [this, text] { runGuarded([&] { showWarning(text); }); });
         return;
     }
     try {

@@ -54,7 +54,7 @@ void showForSecondStart(TMainForm &editor, TTrayIcon &tray)
 {
     QWidget *modal = QApplication::activeModalWidget();
     QWidget *front = modal ? modal : &editor;
-    moveToCurrentWorkspace(front);
+    bringToCurrentWorkspace(front);
     tray.editNotes();
     activateAsUserAction(front);
 }

@@ -46,7 +46,8 @@ TTrayIcon::TTrayIcon(TMainForm &editor, QObject *parent)
             [this] { runGuarded([this] { FEditor.ShowRemovedNotes(); }); });
     connect(quitAction, &QAction::triggered, this, [this] { runGuarded([this] { quit(); }); });
     connect(FIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
+        // A second click soon after the first comes as a double click: it asks for the editor too.
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             runGuarded([this] { editNotes(); });
     });
     connect(&FEditor, &TMainForm::noteCountChanged, this, [this] { updateToolTip(); });

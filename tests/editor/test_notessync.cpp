@@ -217,6 +217,8 @@ TEST_F(EditorTest, ATextChangedHereAndOutsideKeepsBothAsTwoNotes)
     // Beside it, with its title bar in sight.
     EXPECT_EQ(note(2)->pos(), QPoint(400 + CopyOffset, 40 + CopyOffset));
     EXPECT_EQ(f.NoteForm(), note(1)) << "the editor lost its note";
+    // Told once the merged notes are saved.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.asked().isEmpty(); }, 5000));
     EXPECT_EQ(answers.texts(), QStringList{bothChangedMessage({q("Zwei")})});
     ASSERT_TRUE(QTest::qWaitFor([&] { return readNotes().count("NAME=Zwei\t") == 2; }, 5000));
     EXPECT_TRUE(readNotes().contains("TEXT=Hier\t"));

@@ -115,11 +115,6 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     std::free(reply);
     return atom;
 }
-xcb_window_t rootOf(xcb_connection_t *connection)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
 std::optional<std::uint32_t> cardinalProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom)
 {
     if (atom == XCB_ATOM_NONE)
@@ -143,7 +138,7 @@ void askWindowManager(
     event.window = window;
     event.type = type;
     std::copy(data.begin(), data.end(), event.data.data32);
-    xcb_send_event(connection, 0, rootOf(connection),
+    xcb_send_event(connection, 0, rootWindow(connection),
         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char *>(&event));
     xcb_flush(connection);
@@ -161,20 +156,6 @@ xcb_window_t shownWindow(xcb_connection_t *connection, QWidget *window)
 constexpr std::uint32_t kSourceUser = 2;
 constexpr std::uint32_t kAllWorkspaces = 0xFFFFFFFF;
 } // namespace
-
-void moveToCurrentWorkspace(QWidget *window)
-{
-    xcb_connection_t *connection = x11Connection();
-    const xcb_window_t id = shownWindow(connection, window);
-    if (!id)
-        return;
-    static const xcb_atom_t current = internAtom(connection, "_NET_CURRENT_DESKTOP");
-    static const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
-    const std::optional<std::uint32_t> here = cardinalProperty(connection, rootOf(connection), current);
-    const std::optional<std::uint32_t> there = cardinalProperty(connection, id, desktop);
-    if (here && there && *there != kAllWorkspaces && *there != *here)
-        askWindowManager(connection, id, desktop, {*here, kSourceUser, 0, 0, 0});
-}
 
 void activateAsUserAction(QWidget *window)
 {
@@ -245,41 +226,22 @@ void bringToCurrentWorkspace(QWidget *window)
     xcb_connection_t *connection = window ? x11Connection() : nullptr;
     if (!connection)
         return;
-    static const xcb_atom_t currentAtom = internAtom(connection, "_NET_CURRENT_DESKTOP");
-    static const xcb_atom_t desktopAtom = internAtom(connection, "_NET_WM_DESKTOP");
-    if (currentAtom == XCB_ATOM_NONE || desktopAtom == XCB_ATOM_NONE)
+    static const xcb_atom_t current = internAtom(connection, "_NET_CURRENT_DESKTOP");
+    static const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
+    if (desktop == XCB_ATOM_NONE)
         return;
-    const xcb_window_t root = rootWindow(connection);
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const auto cardinal = [connection](xcb_window_t of, xcb_atom_t property) -> std::optional<std::uint32_t> {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, of, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        std::optional<std::uint32_t> value;
-        if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && reply->value_len == 1)
-            value = *static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
-        std::free(reply);
-        return value;
-    };
-    const std::optional<std::uint32_t> current = cardinal(root, currentAtom);
-    const std::optional<std::uint32_t> own = cardinal(id, desktopAtom);
-    // 0xFFFFFFFF: on every workspace already.
-    if (!current || own == current || own == 0xFFFFFFFFu)
+    const std::optional<std::uint32_t> here = cardinalProperty(connection, rootWindow(connection), current);
+    const std::optional<std::uint32_t> there = cardinalProperty(connection, id, desktop);
+    if (!here || there == here || there == kAllWorkspaces)
         return;
     if (window->isVisible()) {
         // A managed window changes its workspace through the window manager.
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = desktopAtom;
-        message.data.data32[0] = *current;
-        message.data.data32[1] = 1; // asked by the application
-        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-            reinterpret_cast<const char *>(&message));
-    } else {
-        // Read by the window manager when the window is mapped.
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktopAtom, XCB_ATOM_CARDINAL, 32, 1, &*current);
+        askWindowManager(connection, id, desktop, {*here, kSourceUser, 0, 0, 0});
+        return;
     }
+    // Read by the window manager when the window is mapped.
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &*here);
     xcb_flush(connection);
 }
 

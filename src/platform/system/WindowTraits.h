@@ -20,16 +20,11 @@ QRect centredRect(const QRect &area, const QSize &size);
 // native window before it is mapped; elsewhere this does nothing.
 void setSkipTaskbar(QWidget *window);
 
-// For a request from outside that is the user's own action (a second start
-// of the program through a key binding or the menu). Both do nothing off
-// X11 and for a window that is not shown.
-// Moves the window to the workspace the user is on (_NET_WM_DESKTOP); a
-// window not yet mapped appears there anyway. Before Qt's own activation,
-// which some window managers answer by switching to the window's workspace.
-void moveToCurrentWorkspace(QWidget *window);
 // Asks the window manager to activate the window as a pager does
-// (_NET_ACTIVE_WINDOW, source 2): focus-stealing prevention refuses a
-// program's own request that follows no input to it.
+// (_NET_ACTIVE_WINDOW, source 2), for a request from outside that is the
+// user's own action (a second start through a key binding or the menu):
+// focus-stealing prevention refuses a program's own request that follows no
+// input to it. Does nothing off X11 and for a window that is not shown.
 void activateAsUserAction(QWidget *window);
 
 // Keeps Qt's idea of where a frameless top-level window is in step with the
