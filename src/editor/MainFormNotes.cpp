@@ -91,6 +91,9 @@ void TMainForm::buildNextSlice()
         // Not all notes could be read: the editor shows, as after such a start.
         ShowEditor(centredRect(primaryScreenGeometry(), QSize(FMainWidth, FMainHeight)));
     }
+    // Notes that come after the editor opened would cover it.
+    if (isVisible() && !FOutOfSight)
+        raise();
     if (!buildingWindows())
         afterWindowsBuilt();
     else if (!FBuildPaused)
