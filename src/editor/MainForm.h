@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -264,6 +265,8 @@ private:
     void mergeSyncConflicts();
     bool mergeFrom(const QStringList &base, const QStringList &theirs, bool oursWins);
     bool mayTakeOutside() const;
+    // The notes of Notes.nts.neu, when it holds any.
+    std::optional<QStringList> asideNotes() const;
     void readAsideNotes();
     void takeBackAsideNotes();
     QString fieldsState() const;

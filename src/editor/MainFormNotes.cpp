@@ -306,46 +306,46 @@ void TMainForm::divertSaves()
                     .arg(FNotesFile, FAsideFile));
 }
 
+std::optional<QStringList> TMainForm::asideNotes() const
+{
+    const QString aside = FNotesFile + QStringLiteral(".neu");
+    if (!QFileInfo(aside).isFile())
+        return std::nullopt;
+    try {
+        QStringList lines = notesLines(readFileBytes(aside));
+        if (isNotesText(lines))
+            return lines;
+    } catch (const Exception &) {
+        // Not to be read: saves go to a free name beside it, as without one.
+    }
+    return std::nullopt;
+}
+
 void TMainForm::readAsideNotes()
 {
     // The notes of earlier runs that could not read the notes file either
     // are shown and saved there again, until the notes file can be read.
-    const QString aside = FNotesFile + QStringLiteral(".neu");
-    if (!QFileInfo(aside).isFile())
+    const std::optional<QStringList> lines = asideNotes();
+    if (!lines)
         return;
-    QStringList lines;
+    FAsideFile = FNotesFile + QStringLiteral(".neu");
     try {
-        lines = notesLines(readFileBytes(aside));
-    } catch (const Exception &) {
-        return; // saves go to a free name beside it, as without one
-    }
-    if (!isNotesText(lines))
-        return;
-    FAsideFile = aside;
-    try {
-        ReadNotes(lines);
+        ReadNotes(*lines);
     } catch (const std::exception &error) {
         reportException(error);
     }
-    showWarning(asideNotesShownMessage(FNotesFile, aside));
+    showWarning(asideNotesShownMessage(FNotesFile, FAsideFile));
 }
 
 void TMainForm::takeBackAsideNotes()
 {
     // Saved aside while the notes file could not be read: now that it can,
     // they join the others, and the file goes out of the way.
+    const std::optional<QStringList> lines = asideNotes();
+    if (!lines)
+        return;
     const QString aside = FNotesFile + QStringLiteral(".neu");
-    if (!QFileInfo(aside).isFile())
-        return;
-    QStringList lines;
-    try {
-        lines = notesLines(readFileBytes(aside));
-    } catch (const Exception &) {
-        return;
-    }
-    if (!isNotesText(lines))
-        return;
-    mergeFrom(QStringList(), lines, true);
+    mergeFrom(QStringList(), *lines, true);
     const QString moved = FStore.moveIntoState(aside);
     if (FDocument.modified())
         scheduleSave();
