@@ -3,6 +3,7 @@
 // must appear in the tray and open the editor; an alarm must reach the
 // notification service, and activating the notification brings its note up.
 #include "harness/Process.h"
+#include "harness/TrayPanel.h"
 #include "harness/VelnorFolder.h"
 #include "harness/XSession.h"
 
@@ -28,31 +29,10 @@ constexpr int kEditorWidth = 555;
 constexpr int kEditorHeight = 498;
 const Rect kNotePlace{100, 100, 300, 200};
 
-// A panel that holds only the system tray, at the bottom right.
-const char *const kTint2Config = R"(panel_items = S
-panel_position = bottom right horizontal
-panel_size = 120 32
-panel_padding = 4 2 4
-panel_layer = top
-panel_background_id = 1
-rounded = 0
-border_width = 1
-background_color = #3c3f41 100
-border_color = #202020 100
-systray_padding = 4 2 4
-systray_icon_size = 24
-)";
-
 // What the tests need besides the X tools.
 const char *const kDesktopTools[] = {"tint2", "dunst", "dunstctl", "dbus-daemon", "dbus-monitor", "dbus-send",
                                      "xwininfo"};
 
-std::string hexId(WindowId window)
-{
-    std::ostringstream out;
-    out << "0x" << std::hex << window;
-    return out.str();
-}
 
 // The values of the lines after the first Notify call that dbus-monitor
 // wrote: app name, replaced id, icon, summary, body.
@@ -103,7 +83,7 @@ protected:
         if (!HasFailure() || !FFolder)
             return;
         std::cerr << "--- velnor's output ---\n" << readFile(FFolder->log()) << "--- end ---\n";
-        for (const char *log : {"dbus.log", "dunst.log", "tint2.log", "monitor.log"})
+        for (const char *log : {"dbus.log", "dunst.log", "monitor.log"})
             std::cerr << "--- " << log << " ---\n" << readFile(FDesktop->path() / log).substr(0, 4000) << '\n';
         if (std::getenv("VELNOR_E2E_KEEP")) {
             x().screenshot((FFolder->dir() / "failure.png").string());
@@ -141,11 +121,11 @@ protected:
         if (!waitUntil([&] { return readFile(dir / "monitor.log").find("NameLost") != std::string::npos; }, 20s))
             GTEST_SKIP() << "dbus-monitor did not start: " << readFile(dir / "monitor.log");
 
-        writeFile(dir / "tint2rc", kTint2Config);
-        Process &panel = startHelper({"tint2", "-c", (dir / "tint2rc").string()}, "tint2.log");
-        FPanelPid = panel.pid();
-        if (x().waitForWindows(FPanelPid, 1, 20s).empty())
-            GTEST_SKIP() << "tint2 did not show its panel: " << readFile(dir / "tint2.log");
+        try {
+            FPanel = std::make_unique<TrayPanel>(x());
+        } catch (const std::exception &error) {
+            GTEST_SKIP() << error.what();
+        }
     }
 
     Process &startHelper(const std::vector<std::string> &argv, const std::string &log)
@@ -169,33 +149,6 @@ protected:
     Process &startVelnor()
     {
         return FRunning.emplace_back(FFolder->start(x(), {{"DBUS_SESSION_BUS_ADDRESS", FBusAddress}}));
-    }
-
-    // The window's parent, or 0 at the root.
-    WindowId parentOf(WindowId window)
-    {
-        const ToolResult r = x().tool({"xwininfo", "-children", "-id", hexId(window)});
-        const auto at = r.out.find("Parent window id: ");
-        if (!r.ok() || at == std::string::npos)
-            return 0;
-        const WindowId parent = std::stoul(r.out.substr(at + 18), nullptr, 16);
-        const auto root = r.out.find("Root window id: ");
-        if (root != std::string::npos && std::stoul(r.out.substr(root + 16), nullptr, 16) == parent)
-            return 0;
-        return parent;
-    }
-
-    // Velnor's window that the panel took in: mapped, with a window of the
-    // panel among its ancestors. 0 while there is none.
-    WindowId trayIcon(pid_t velnor)
-    {
-        const auto panelWindows = x().visibleWindows(FPanelPid);
-        for (WindowId window : x().visibleWindows(velnor)) {
-            for (WindowId up = parentOf(window); up != 0; up = parentOf(up))
-                if (std::find(panelWindows.begin(), panelWindows.end(), up) != panelWindows.end())
-                    return window;
-        }
-        return 0;
     }
 
     // A visible window of the process with this size.
@@ -230,16 +183,6 @@ protected:
         return u >= 0 && l >= 0 && u > l;
     }
 
-    bool clickCentre(WindowId window, int button = 1)
-    {
-        const auto g = x().geometry(window);
-        if (!g)
-            return false;
-        // No --sync: it waits for a motion that never comes when the pointer is there already.
-        return x().xdotool({"mousemove", std::to_string(g->x + g->width / 2),
-                            std::to_string(g->y + g->height / 2), "click", std::to_string(button)});
-    }
-
     // For the docs, when VELNOR_E2E_SCREENSHOTS names a folder.
     void screenshotForDocs(const std::string &name)
     {
@@ -255,7 +198,7 @@ protected:
     std::list<Process> FRunning;
     Environment FEnvironment;
     std::string FBusAddress;
-    pid_t FPanelPid = -1;
+    std::unique_ptr<TrayPanel> FPanel;
 };
 
 TEST_F(VelnorTrayE2E, TrayIconOpensTheEditorRaisesTheNotesAndTheAlarmIsNotified)
@@ -273,15 +216,14 @@ TEST_F(VelnorTrayE2E, TrayIconOpensTheEditorRaisesTheNotesAndTheAlarmIsNotified)
     Process &velnor = startVelnor();
 
     // The icon appears in the panel; the editor is out of sight, as always with notes.
-    WindowId icon = 0;
-    ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon(velnor.pid())) != 0; }, 30s, 200ms))
+    ASSERT_TRUE(waitUntil([&] { return FPanel->iconOf(velnor.pid()) != 0; }, 30s, 200ms))
         << "no window of Velnor in the panel";
     const WindowId note = windowOfSize(velnor.pid(), kNotePlace.width, kNotePlace.height);
     ASSERT_NE(note, 0u);
     EXPECT_EQ(windowOfSize(velnor.pid(), kEditorWidth, kEditorHeight), 0u);
 
     // A left click shows the editor, centred, over the note.
-    ASSERT_TRUE(clickCentre(icon));
+    ASSERT_TRUE(FPanel->clickIcon(velnor.pid()));
     WindowId editor = 0;
     ASSERT_TRUE(waitUntil([&] { return (editor = windowOfSize(velnor.pid(), kEditorWidth, kEditorHeight)) != 0; },
                           20s));
@@ -292,7 +234,7 @@ TEST_F(VelnorTrayE2E, TrayIconOpensTheEditorRaisesTheNotesAndTheAlarmIsNotified)
 
     // The menu: "Alle Notizen nach vorn" puts the note above the editor.
     const std::size_t before = x().visibleWindows(velnor.pid()).size();
-    ASSERT_TRUE(clickCentre(icon, 3));
+    ASSERT_TRUE(FPanel->clickIcon(velnor.pid(), 3));
     ASSERT_TRUE(waitUntil([&] { return x().visibleWindows(velnor.pid()).size() > before; }, 10s))
         << "the menu did not open";
     screenshotForDocs("tray-menu.png");
@@ -314,7 +256,7 @@ TEST_F(VelnorTrayE2E, TrayIconOpensTheEditorRaisesTheNotesAndTheAlarmIsNotified)
     screenshotForDocs("notification.png");
 
     // The editor in front again; activating the notification brings the note up.
-    ASSERT_TRUE(clickCentre(icon));
+    ASSERT_TRUE(FPanel->clickIcon(velnor.pid()));
     ASSERT_TRUE(waitUntil([&] { return above(editor, note); }, 10s));
     ASSERT_TRUE(runTool({"dunstctl", "action", "0"}, FEnvironment).ok());
     EXPECT_TRUE(waitUntil([&] { return above(note, editor); }, 10s)) << "activating did not raise the note";
