@@ -1,7 +1,8 @@
 // Start-up with many notes: the real program on Xvfb with openbox, with N
 // notes (text, table and picture notes mixed, every alarm armed weeks
-// ahead). For each N it prints how long the program takes until all N note
-// windows are mapped, its resident memory then, the CPU time it used to get
+// ahead). For each N it prints how long the program takes until its first
+// and until all N note windows are mapped (the note menu to the editor is
+// measured by bench_vs_xpad), its resident memory then, the CPU time it used to get
 // there, the CPU time it uses over an idle spell afterwards, and how long it
 // takes to end on SIGTERM, once settled and once while half its windows are
 // mapped.
@@ -123,9 +124,12 @@ int run(int notes, int idleSeconds)
     Process velnor = folder.start(session);
     MappedCounter mapped(session.display(), velnor.pid());
     std::size_t seen = 0;
+    double first = -1;
     const bool all = waitUntil(
         [&] {
             seen = mapped.count();
+            if (seen > 0 && first < 0)
+                first = std::chrono::duration<double>(Clock::now() - launched).count();
             return seen >= static_cast<std::size_t>(notes) || !velnor.running();
         },
         std::chrono::minutes(5), 20ms);
@@ -143,9 +147,9 @@ int run(int notes, int idleSeconds)
     const double cpuIdle = bench::cpuSeconds(velnor.pid()) - cpuToMap;
     // Windows paint after they map, and each painted window holds its backing store.
     const double rssIdle = statusMegabytes(velnor.pid(), "VmRSS:");
-    std::printf("N=%-5d mapped after %6.2f s   RSS %6.1f MB (%6.1f MB after idle)   CPU to map %5.2f s"
-                "   CPU over %d s idle %5.2f s   (Xvfb %.2f s, openbox %.2f s)\n",
-                notes, seconds, rss, rssIdle, cpuToMap, idleSeconds, cpuIdle, server, manager);
+    std::printf("N=%-5d first mapped after %5.2f s   all mapped after %6.2f s   RSS %6.1f MB (%6.1f MB after idle)"
+                "   CPU to map %5.2f s   CPU over %d s idle %5.2f s   (Xvfb %.2f s, openbox %.2f s)\n",
+                notes, first, seconds, rss, rssIdle, cpuToMap, idleSeconds, cpuIdle, server, manager);
     std::fflush(stdout);
     // The end of the session: from the signal until the process is gone, the file written.
     const auto signalled = Clock::now();
