@@ -314,6 +314,8 @@ private:
     // The notes still to come wait while the editor comes up.
     bool FBuildPaused = false;
     int FSliceMs = 0;
+    // When the editor, opened while notes still come, is put above them again.
+    QDeadlineTimer FRaiseDue = QDeadlineTimer(0);
     // The records of the start still without a window, in file order.
     std::deque<std::pair<TNotesDocument::RecordId, QString>> FUnbuilt;
     QTimer FBuildTimer;

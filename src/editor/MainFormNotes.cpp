@@ -38,7 +38,9 @@ constexpr int kWaitingRetryMs = 1000;
 // at first, so the first notes paint at once, then longer, so the many
 // turns of the event loop cost little when there are thousands.
 constexpr int kFirstSliceMs = 8;
-constexpr int kLongestSliceMs = 80;
+constexpr int kLongestSliceMs = 50;
+// How often the editor, opened while notes still come, is put back above them.
+constexpr int kRaiseEditorMs = 500;
 
 bool endsWithLineEnd(const QString &text)
 {
@@ -91,9 +93,12 @@ void TMainForm::buildNextSlice()
         // Not all notes could be read: the editor shows, as after such a start.
         ShowEditor(centredRect(primaryScreenGeometry(), QSize(FMainWidth, FMainHeight)));
     }
-    // Notes that come after the editor opened would cover it.
-    if (isVisible() && !FOutOfSight)
+    // Notes that come after the editor opened would cover it. Raised now
+    // and then, not after every slice: each raise has it painted anew.
+    if (isVisible() && !FOutOfSight && (!buildingWindows() || FRaiseDue.hasExpired())) {
         raise();
+        FRaiseDue.setRemainingTime(kRaiseEditorMs);
+    }
     if (!buildingWindows())
         afterWindowsBuilt();
     else if (!FBuildPaused)
@@ -140,9 +145,7 @@ TNoteForm *TMainForm::showRecord(TNotesDocument::RecordId id, const QString &lin
     ApplyNoteLine(*note, line);
     note->SetTitleFontColor(ContrastTextColor(note->TitleColor()));
     note->SetMemoFontColor(ContrastTextColor(note->MemoColor()));
-    // Taken before the window shows: afterwards Qt would ask the X server
-    // where its frame is, and a server busy mapping thousands of windows
-    // answers slowly.
+    // What the window holds of its line: what later differs from it is the user's.
     FShownLine[note] = NoteToLine(*note);
     FWindowOf[id] = note;
     FRecordOf[note] = id;
@@ -182,9 +185,8 @@ void TMainForm::noteReported(TNoteForm *note)
 {
     if (FApplying || FDestroying)
         return;
-    // Taken into the record when it is needed: asking a window for its
-    // place on every move of a drag, or of every window while thousands
-    // map, would wait for the X server each time.
+    // Taken into the record when it is needed, at a save or a merge: a
+    // drag reports every step.
     FReported.insert(note);
     scheduleSave();
 }
@@ -467,6 +469,11 @@ bool TMainForm::mergeFrom(const QStringList &base, const QStringList &theirs, bo
     for (const auto &record : FDocument.records())
         before[record.id] = record.line;
     const TNotesDocument::MergeChange change = FDocument.take(result);
+    if (!result.copiedNames.isEmpty())
+        tell(bothChangedMessage(result.copiedNames));
+    // Ending: the windows go with the process; the notes are saved from the document.
+    if (FSessionEnded)
+        return !change.changed.empty() || !change.added.empty() || !change.removed.empty();
 
     std::exception_ptr firstError;
     const auto keepError = [&] {
@@ -502,8 +509,6 @@ bool TMainForm::mergeFrom(const QStringList &base, const QStringList &theirs, bo
     // The fields follow the note they show, unless the user is typing there.
     if (currentChanged && FNoteForm && !holdsUnappliedInput())
         runGuarded([this] { FNoteForm->Change(); });
-    if (!result.copiedNames.isEmpty())
-        tell(bothChangedMessage(result.copiedNames));
     if (firstError) {
         try {
             std::rethrow_exception(firstError);

@@ -56,11 +56,7 @@ find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
   execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${entry}"
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  # Debian 12's validator (0.26) predates version 1.5 of the specification
-  # and its key SingleMainWindow; every other complaint counts.
-  string(REGEX REPLACE "[^\n]*error: value \"1\\.5\" for key \"Version\"[^\n]*\n?" "" remaining "${output}")
-  string(REGEX REPLACE "[^\n]*error: file contains key \"SingleMainWindow\"[^\n]*\n?" "" remaining "${remaining}")
-  if(NOT result EQUAL 0 AND remaining MATCHES "(error|warning):")
+  if(NOT result EQUAL 0 OR output MATCHES "(error|warning):")
     message(FATAL_ERROR "desktop-file-validate rejects ${entry}:\n${output}")
   endif()
 else()
