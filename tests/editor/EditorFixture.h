@@ -4,6 +4,7 @@
 #include "notes/NoteForm.h"
 #include "platform/text/DateTime.h"
 #include "platform/widgets/Dialogs.h"
+#include "support/GermanFormat.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TempDir.h"
 
@@ -49,8 +50,6 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        savedSettings = FormatSettings();
-        FormatSettings() = TFormatSettings::german();
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
         savedState = qgetenv("XDG_STATE_HOME");
@@ -59,7 +58,6 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        FormatSettings() = savedSettings;
         if (savedConfig.isEmpty())
             qunsetenv("XDG_CONFIG_HOME");
         else
@@ -87,7 +85,7 @@ protected:
     ScriptedAnswerer answers;
     ScriptedDialogs dialogs;
     std::unique_ptr<TMainForm> editor;
-    TFormatSettings savedSettings;
+    GermanFormat german;
     QByteArray savedConfig;
     QByteArray savedState;
 };

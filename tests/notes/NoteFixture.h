@@ -5,6 +5,7 @@
 #include "notes/NoteForm.h"
 #include "platform/text/DateTime.h"
 #include "support/FakeTiming.h"
+#include "support/GermanFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,18 @@ class NoteTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = FormatSettings();
-        FormatSettings() = TFormatSettings::german();
         clock.set(QDate(2026, 12, 16), QTime(12, 0));
         note = std::make_unique<TNoteForm>();
     }
     void TearDown() override
     {
         note.reset();
-        FormatSettings() = saved;
     }
 
+    GermanFormat german;
     FakeClock clock;
     FakeTimerService timers;
     std::unique_ptr<TNoteForm> note;
-    TFormatSettings saved;
 };
 
 } // namespace test

@@ -2,6 +2,7 @@
 // attribute without touching any other byte of the line.
 #include <gtest/gtest.h>
 
+#include "support/GermanFormat.h"
 #include "support/Printers.h"
 
 #include "platform/text/DateTime.h"
@@ -21,13 +22,7 @@ using A = NoteAttribute;
 class NoteFieldsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        saved = FormatSettings();
-        FormatSettings() = TFormatSettings::german();
-    }
-    void TearDown() override { FormatSettings() = saved; }
-    TFormatSettings saved;
+    test::GermanFormat german;
 };
 
 TEST_F(NoteFieldsTest, ALineReadsAsTheReaderLeavesANote)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/GermanFormat.h"
 #include "support/Printers.h"
 
 #include "platform/text/DateTime.h"
@@ -81,12 +82,7 @@ public:
 class NoteLineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        saved = FormatSettings();
-        FormatSettings() = TFormatSettings::german();
-    }
-    void TearDown() override { FormatSettings() = saved; }
+    test::GermanFormat german;
 
     static QString einkaufLine()
     {
@@ -95,7 +91,6 @@ protected:
                  "X=120\tY=80\tWIDTH=521\tHEIGHT=339");
     }
 
-    TFormatSettings saved;
 };
 
 TEST_F(NoteLineTest, WritesTheEinkaufLineByteForByte)

@@ -2,6 +2,7 @@
 // two machines that end alike after they merged each other's files.
 #include <gtest/gtest.h>
 
+#include "support/GermanFormat.h"
 #include "support/Printers.h"
 
 #include "platform/text/DateTime.h"
@@ -68,13 +69,7 @@ void PrintTo(const MergeCase &c, std::ostream *os)
 class MergeTable : public ::testing::TestWithParam<MergeCase>
 {
 protected:
-    void SetUp() override
-    {
-        saved = FormatSettings();
-        FormatSettings() = TFormatSettings::german();
-    }
-    void TearDown() override { FormatSettings() = saved; }
-    TFormatSettings saved;
+    test::GermanFormat german;
 };
 
 TEST_P(MergeTable, GivesEveryEditItsPlace)
