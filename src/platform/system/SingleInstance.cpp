@@ -4,20 +4,25 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -83,15 +88,60 @@ QString privateFolder(const QString &base)
 
 // The peer of a local socket runs as this user (root passes: it can read
 // the folder anyway).
-bool sameUser(const QLocalSocket &socket)
+bool sameUser(int fd)
 {
     struct ucred peer {
     };
     socklen_t length = sizeof peer;
-    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
         return false;
     return peer.uid == ::geteuid() || peer.uid == 0;
 }
+
+// False when the path does not fit a socket address.
+bool socketAddress(const QString &path, sockaddr_un &address)
+{
+    const QByteArray native = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (native.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    return true;
+}
+
+// Waits until fd is ready for events or the deadline passes.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd entry {fd, events, 0};
+        const int result = ::poll(&entry, 1, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (result > 0)
+            return true;
+        if (result == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : FFd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return FFd; }
+
+private:
+    int FFd;
+};
 
 } // namespace
 
@@ -146,83 +196,169 @@ bool TSingleInstance::tryLock()
     return FLock->tryLock(0);
 }
 
+struct TSingleInstance::Connection
+{
+    explicit Connection(int descriptor)
+        : fd(descriptor)
+        , notifier(std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read))
+        , timeout(std::make_unique<QTimer>())
+    {
+        timeout->setSingleShot(true);
+    }
+    ~Connection() { ::close(fd); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    int fd;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QTimer> timeout;
+    QByteArray received;
+};
+
 bool TSingleInstance::listen()
 {
     if (FSocketPath.isEmpty() || !FLock->isLocked())
         return false;
-    if (!FServer) {
-        FServer = new QLocalServer(this);
-        FServer->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(FServer, &QLocalServer::newConnection, this, [this] { takeConnections(); });
+    if (FListening >= 0)
+        return true;
+    sockaddr_un address;
+    if (!socketAddress(FSocketPath, address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // The lock is ours, so a socket already there belongs to a copy that is
+    // gone. The folder is the user's alone, so the socket is too.
+    ::unlink(address.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
     }
-    // The lock is ours, so a socket already there belongs to a copy that is gone.
-    QLocalServer::removeServer(FSocketPath);
-    return FServer->listen(FSocketPath);
+    FListening = fd;
+    FListenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(FListenNotifier, &QSocketNotifier::activated, this, [this] { takeConnections(); });
+    return true;
 }
 
 void TSingleInstance::takeConnections()
 {
-    while (QLocalSocket *socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!sameUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(FListening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (!sameUser(fd)) {
+            ::close(fd);
             continue;
         }
-        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        readRequest(socket);
+        auto connection = std::make_unique<Connection>(fd);
+        Connection *c = connection.get();
+        connect(c->notifier.get(), &QSocketNotifier::activated, this, [this, c] { readRequest(c); });
+        connect(c->timeout.get(), &QTimer::timeout, this, [this, c] { drop(c); });
+        c->timeout->start(kRequestTimeoutMs);
+        FConnections.push_back(std::move(connection));
+        readRequest(c);
     }
 }
 
-void TSingleInstance::readRequest(QLocalSocket *socket)
+void TSingleInstance::readRequest(Connection *connection)
 {
-    if (socket->bytesAvailable() < ShowRequest.size())
-        return;
-    // Exactly the request, or the connection goes: nothing else is understood.
-    const QByteArray request = socket->read(ShowRequest.size());
-    if (request != ShowRequest || socket->bytesAvailable() > 0) {
-        socket->abort();
-        return;
+    char buffer[256];
+    for (;;) {
+        const ssize_t length = ::recv(connection->fd, buffer, sizeof buffer, 0);
+        if (length > 0) {
+            connection->received.append(buffer, length);
+            // Exactly the request, or the connection goes: nothing else is understood.
+            if (connection->received.size() > ShowRequest.size() || !ShowRequest.startsWith(connection->received)) {
+                drop(connection);
+                return;
+            }
+            continue;
+        }
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        // Closed, or failed, before the request was complete.
+        if (connection->received != ShowRequest) {
+            drop(connection);
+            return;
+        }
+        break;
     }
+    if (connection->received != ShowRequest)
+        return;
     // Answered first: what the editor does next may open a box and wait.
-    socket->write(ShowAnswer);
-    socket->disconnectFromServer();
+    ::send(connection->fd, ShowAnswer.constData(), static_cast<size_t>(ShowAnswer.size()), MSG_NOSIGNAL);
+    drop(connection);
     Q_EMIT showRequested();
+}
+
+void TSingleInstance::drop(Connection *connection)
+{
+    const auto found = std::find_if(FConnections.begin(), FConnections.end(),
+                                    [connection](const auto &c) { return c.get() == connection; });
+    if (found == FConnections.end())
+        return;
+    const std::unique_ptr<Connection> gone = std::move(*found);
+    FConnections.erase(found);
+    // This may run inside the notifier's or the timer's own signal.
+    gone->notifier->setEnabled(false);
+    gone->notifier.release()->deleteLater();
+    gone->timeout->stop();
+    gone->timeout.release()->deleteLater();
 }
 
 bool TSingleInstance::askToShow(int timeoutMs)
 {
     if (FSocketPath.isEmpty())
         return false;
-    QDeadlineTimer deadline(timeoutMs);
-    QDeadlineTimer connectDeadline(std::min(timeoutMs, kConnectRetryMs));
-    QLocalSocket socket;
-    for (;;) {
-        socket.connectToServer(FSocketPath);
-        if (socket.waitForConnected(static_cast<int>(connectDeadline.remainingTime())))
-            break;
+    sockaddr_un address;
+    if (!socketAddress(FSocketPath, address))
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer connectDeadline(std::min(timeoutMs, kConnectRetryMs));
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0)
+        return false;
+    while (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno != EINTR && errno != ENOENT && errno != ECONNREFUSED && errno != EAGAIN)
+            return false;
         if (connectDeadline.hasExpired())
             return false;
         QThread::msleep(50);
     }
-    socket.write(ShowRequest);
-    if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+    // A few bytes into an empty socket: the send does not block.
+    if (::send(socket.get(), ShowRequest.constData(), static_cast<size_t>(ShowRequest.size()), MSG_NOSIGNAL)
+        != ShowRequest.size())
         return false;
     QByteArray answer;
-    while (answer.size() < ShowAnswer.size() && !deadline.hasExpired()) {
-        if (socket.bytesAvailable() == 0
-            && !socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
+    while (answer.size() < ShowAnswer.size()) {
+        if (!waitFor(socket.get(), POLLIN, deadline))
+            return false;
+        char buffer[16];
+        const ssize_t length = ::recv(socket.get(), buffer, sizeof buffer, 0);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0)
             break;
-        answer += socket.read(ShowAnswer.size() - answer.size());
+        answer.append(buffer, length);
     }
     return answer == ShowAnswer;
 }
 
 void TSingleInstance::release()
 {
-    if (FServer)
-        FServer->close();
+    FConnections.clear();
+    if (FListening >= 0) {
+        delete FListenNotifier;
+        FListenNotifier = nullptr;
+        ::close(FListening);
+        FListening = -1;
+        ::unlink(QFile::encodeName(FSocketPath).constData());
+    }
     if (FLock)
         FLock->unlock();
 }

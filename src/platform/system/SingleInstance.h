@@ -5,10 +5,10 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 // Which file a path names, however it is reached: the device and inode of
 // the folder that really holds it and its real name, after every symbolic
@@ -60,11 +60,18 @@ Q_SIGNALS:
     void showRequested();
 
 private:
+    struct Connection;
+
     void takeConnections();
-    void readRequest(QLocalSocket *socket);
+    void readRequest(Connection *connection);
+    void drop(Connection *connection);
 
     QString FLockPath;
     QString FSocketPath;
     std::unique_ptr<QLockFile> FLock;
-    QLocalServer *FServer = nullptr;
+    // A plain socket: the network module and the libraries it pulls in
+    // would cost every start a few milliseconds before the first note.
+    int FListening = -1;
+    QSocketNotifier *FListenNotifier = nullptr;
+    std::vector<std::unique_ptr<Connection>> FConnections;
 };

@@ -221,6 +221,27 @@ TEST_F(SingleInstance, AnythingButTheOneRequestIsDroppedUnanswered)
     EXPECT_EQ(shown.count(), 0);
 }
 
+TEST_F(SingleInstance, ARequestArrivingInPiecesIsAnswered)
+{
+    TSingleInstance first(notes, runtime());
+    ASSERT_TRUE(first.tryLock());
+    ASSERT_TRUE(first.listen());
+    QSignalSpy shown(&first, &TSingleInstance::showRequested);
+    QLocalSocket client;
+    client.connectToServer(first.socketPath());
+    ASSERT_TRUE(client.waitForConnected(2000));
+    const qsizetype half = TSingleInstance::ShowRequest.size() / 2;
+    client.write(TSingleInstance::ShowRequest.left(half));
+    client.flush();
+    QTest::qWait(50);
+    EXPECT_EQ(shown.count(), 0);
+    client.write(TSingleInstance::ShowRequest.mid(half));
+    client.flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() >= TSingleInstance::ShowAnswer.size(); }, 5000));
+    EXPECT_EQ(client.readAll(), TSingleInstance::ShowAnswer);
+    EXPECT_EQ(shown.count(), 1);
+}
+
 TEST_F(SingleInstance, ACopyThatCannotBeReachedGivesUpSoon)
 {
     // The lock is held, but the copy holding it has no channel (yet, or any more).
