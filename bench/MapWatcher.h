@@ -90,6 +90,23 @@ public:
         return false;
     }
 
+    // A few pixels of the screen: remembered before the launch, then asked
+    // whether anything has been drawn over them. A window that is mapped
+    // but not yet painted leaves what was there before.
+    std::string pixels(int x, int y, int width, int height)
+    {
+        auto cookie = xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FRoot, static_cast<std::int16_t>(x),
+                                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                                    static_cast<std::uint16_t>(height), ~0u);
+        std::string data;
+        if (auto *reply = xcb_get_image_reply(FConnection, cookie, nullptr)) {
+            data.assign(reinterpret_cast<const char *>(xcb_get_image_data(reply)),
+                        std::size_t(xcb_get_image_data_length(reply)));
+            std::free(reply);
+        }
+        return data;
+    }
+
 private:
     void handle(xcb_generic_event_t *event)
     {

@@ -3,6 +3,8 @@
 //
 // For each run it reports, from the launch:
 //   first    the first note window mapped (X events, no polling)
+//   painted  the first note's body drawn (a few of its pixels, asked every
+//            5 ms, differ from what was there before the launch)
 //   all      every note window mapped (X events, no polling)
 //   settled  the program and the X server have stopped working (painted)
 //   cpu      the program's CPU until settled, per note
@@ -144,8 +146,8 @@ unsigned long long contextSwitches(pid_t pid)
 
 struct Figures
 {
-    double first = 0, all = 0, settled = 0, cpu = 0, xcpu = 0, rss = 0, sum = 0, anon = 0, shm = 0, wakeups = 0,
-           quit = 0;
+    double first = 0, painted = 0, all = 0, settled = 0, cpu = 0, xcpu = 0, rss = 0, sum = 0, anon = 0, shm = 0,
+           wakeups = 0, quit = 0;
     // Note menu to editor mapped, while the notes still come and once settled; -1 not measured.
     double editorBusy = -1, editorIdle = -1;
 };
@@ -236,13 +238,29 @@ Figures runOnce(Program program, int notes)
     const pid_t server = session.serverPid();
     const double serverCpuBefore = bench::cpuSeconds(server);
     const double serverPssBefore = pssMegabytes(server);
+    // Inside the first note's body, where no later note lies over it at
+    // these counts; the editor is opened there too.
+    const int probeX = 16, probeY = 146, probeSize = 4;
+    std::string before;
+    {
+        bench::MapWatcher probe(session.display(), 0);
+        before = probe.pixels(probeX, probeY, probeSize, probeSize);
+    }
     const auto launched = Clock::now();
     Process process(argv, env, options);
     bench::MapWatcher watcher(session.display(), process.pid());
     const bool editor = program == Program::VelnorEditor;
-    if (!watcher.waitUntil([&] { return watcher.mapped() >= 1; }, std::chrono::minutes(5)))
+    const auto mapped = [&] { f.first = since(launched); };
+    const auto drawn = [&] { return watcher.pixels(probeX, probeY, probeSize, probeSize) != before; };
+    const auto deadline = Clock::now() + std::chrono::minutes(5);
+    while (!drawn()) {
+        watcher.waitUntil([] { return false; }, 5ms, mapped);
+        if (Clock::now() > deadline)
+            throw std::runtime_error("the first note was not drawn");
+    }
+    f.painted = since(launched);
+    if (!watcher.waitUntil([&] { return watcher.mapped() >= 1; }, std::chrono::minutes(5), mapped))
         throw std::runtime_error("no window mapped");
-    f.first = since(launched);
     // The first note's body, while the others are still coming.
     if (editor)
         f.editorBusy = openEditor(session, watcher, 20, 150);
@@ -313,19 +331,21 @@ Figures medianOf(const std::vector<Figures> &runs)
             v.push_back(f.*field);
         return median(v);
     };
-    for (double Figures::*field : {&Figures::first, &Figures::all, &Figures::settled, &Figures::cpu, &Figures::xcpu,
-                                   &Figures::rss, &Figures::sum, &Figures::anon, &Figures::shm, &Figures::wakeups,
-                                   &Figures::quit, &Figures::editorBusy, &Figures::editorIdle})
+    for (double Figures::*field :
+         {&Figures::first, &Figures::painted, &Figures::all, &Figures::settled, &Figures::cpu, &Figures::xcpu,
+          &Figures::rss, &Figures::sum, &Figures::anon, &Figures::shm, &Figures::wakeups, &Figures::quit,
+          &Figures::editorBusy, &Figures::editorIdle})
         m.*field = of(field);
     return m;
 }
 
 void printRow(const char *label, int notes, const Figures &f)
 {
-    std::printf("%-14s N=%-5d first %6.2f s  all %6.2f s  settled %6.2f s  cpu %5.2f s (%4.1f ms/note)  xcpu %5.2f s"
-                "  rss %7.1f MB  sum %7.1f MB (anon %6.1f, shm %6.1f)  wake %5.1f/s  quit %5.2f s\n",
-                label, notes, f.first, f.all, f.settled, f.cpu, 1000 * f.cpu / notes, f.xcpu, f.rss, f.sum, f.anon,
-                f.shm, f.wakeups, f.quit);
+    std::printf("%-14s N=%-5d first %6.2f s  painted %6.2f s  all %6.2f s  settled %6.2f s  cpu %5.2f s"
+                " (%4.1f ms/note)  xcpu %5.2f s  rss %7.1f MB  sum %7.1f MB (anon %6.1f, shm %6.1f)  wake %5.1f/s"
+                "  quit %5.2f s\n",
+                label, notes, f.first, f.painted, f.all, f.settled, f.cpu, 1000 * f.cpu / notes, f.xcpu, f.rss, f.sum,
+                f.anon, f.shm, f.wakeups, f.quit);
     if (f.editorBusy >= 0 || f.editorIdle >= 0)
         std::printf("%-14s N=%-5d editor from the note menu: %5.3f s while the notes come, %5.3f s settled\n", label,
                     notes, f.editorBusy, f.editorIdle);
@@ -421,10 +441,10 @@ int main(int argc, char **argv)
         const Figures v = medianOf(runs[Program::Velnor]);
         if (xpad && !runs[Program::Xpad].empty() && !runs[Program::Velnor].empty()) {
             const Figures x = medianOf(runs[Program::Xpad]);
-            std::printf("ratio velnor/xpad N=%d: first %.2f  all %.2f  settled %.2f  cpu %.2f  xcpu %.2f  rss %.2f"
-                        "  sum %.2f  quit %.2f\n",
-                        notes, v.first / x.first, v.all / x.all, v.settled / x.settled, v.cpu / x.cpu,
-                        v.xcpu / x.xcpu, v.rss / x.rss, v.sum / x.sum, v.quit / x.quit);
+            std::printf("ratio velnor/xpad N=%d: first %.2f  painted %.2f  all %.2f  settled %.2f  cpu %.2f  xcpu %.2f"
+                        "  rss %.2f  sum %.2f  quit %.2f\n",
+                        notes, v.first / x.first, v.painted / x.painted, v.all / x.all, v.settled / x.settled,
+                        v.cpu / x.cpu, v.xcpu / x.xcpu, v.rss / x.rss, v.sum / x.sum, v.quit / x.quit);
         }
         if (mixed && !runs[Program::VelnorMixed].empty() && !runs[Program::Velnor].empty()) {
             const Figures m = medianOf(runs[Program::VelnorMixed]);
@@ -432,14 +452,17 @@ int main(int argc, char **argv)
         }
         if (!runs[Program::Bare].empty() && !runs[Program::Velnor].empty()) {
             const Figures b = medianOf(runs[Program::Bare]);
-            std::printf("ratio velnor/qt-bare N=%d: first %.2f  all %.2f  cpu %.2f  xcpu %.2f  rss %.2f  sum %.2f\n",
-                        notes, v.first / b.first, v.all / b.all, v.cpu / b.cpu, v.xcpu / b.xcpu, v.rss / b.rss,
-                        v.sum / b.sum);
+            std::printf("ratio velnor/qt-bare N=%d: first %.2f  painted %.2f  all %.2f  cpu %.2f  xcpu %.2f  rss %.2f"
+                        "  sum %.2f\n",
+                        notes, v.first / b.first, v.painted / b.painted, v.all / b.all, v.cpu / b.cpu,
+                        v.xcpu / b.xcpu, v.rss / b.rss, v.sum / b.sum);
         }
         if (!runs[Program::Other].empty() && !runs[Program::Velnor].empty()) {
             const Figures o = medianOf(runs[Program::Other]);
-            std::printf("ratio velnor/also N=%d: all %.2f  cpu %.2f  xcpu %.2f  rss %.2f  sum %.2f\n", notes,
-                        v.all / o.all, v.cpu / o.cpu, v.xcpu / o.xcpu, v.rss / o.rss, v.sum / o.sum);
+            std::printf("ratio velnor/also N=%d: first %.2f  painted %.2f  all %.2f  settled %.2f  cpu %.2f  xcpu %.2f"
+                        "  rss %.2f  sum %.2f\n",
+                        notes, v.first / o.first, v.painted / o.painted, v.all / o.all, v.settled / o.settled,
+                        v.cpu / o.cpu, v.xcpu / o.xcpu, v.rss / o.rss, v.sum / o.sum);
         }
         std::fflush(stdout);
     }
