@@ -205,7 +205,12 @@ struct TSingleInstance::Connection
     {
         timeout->setSingleShot(true);
     }
-    ~Connection() { ::close(fd); }
+    ~Connection()
+    {
+        // The notifier goes before its descriptor.
+        notifier.reset();
+        ::close(fd);
+    }
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
