@@ -384,6 +384,10 @@ void TMainForm::nameControls()
 
 void TMainForm::startUp()
 {
+    // Once: deferred after the first notes, it may be asked for sooner by
+    // a request for the editor (a second start).
+    if (titleBar)
+        return;
     buildLayout();
     setNoteEditor(this);
     titleBar->SetCaption(QStringLiteral("Notizen - Version: ") + fileVersionText(executablePath()));
@@ -399,7 +403,8 @@ void TMainForm::startUp()
         }
     });
     fitTable();
-    if (!FNotesRead)
+    // In slices the constructor has read them already.
+    if (FStart == Start::AllAtOnce)
         readNotesFile();
     watchNotesFile();
     if (buildingWindows())
@@ -414,7 +419,6 @@ void TMainForm::startUp()
 
 void TMainForm::readNotesFile()
 {
-    FNotesRead = true;
     try {
         QStringList lines;
         QList<qsizetype> nulLines;
@@ -602,12 +606,11 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainForm::ShowEditor(const QRect &bounds)
 {
-    if (!titleBar)
-        startUp();
+    startUp();
     FOutOfSight = false;
     setGeometry(bounds);
     // Open on another workspace, it would show nothing where the user is.
-    bringToCurrentWorkspace(this);
+    bringToCurrentWorkspace({this});
     setSkipTaskbar(this);
     show();
     takeKeyboard();

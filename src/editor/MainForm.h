@@ -310,7 +310,6 @@ private:
     // Windows are being set from their records.
     bool FApplying = false;
     Start FStart;
-    bool FNotesRead = false;
     // The notes still to come wait while the editor comes up.
     bool FBuildPaused = false;
     int FSliceMs = 0;

@@ -42,6 +42,12 @@ constexpr int kLongestSliceMs = 50;
 // How often the editor, opened while notes still come, is put back above them.
 constexpr int kRaiseEditorMs = 500;
 
+// Where saves go while the notes file cannot be read; later runs read it back.
+QString asideFileOf(const QString &notesFile)
+{
+    return notesFile + QStringLiteral(".neu");
+}
+
 bool endsWithLineEnd(const QString &text)
 {
     return text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
@@ -300,9 +306,9 @@ void TMainForm::divertSaves()
     if (!FAsideFile.isEmpty())
         return;
     // A name no earlier run left behind, so nothing saved aside is overwritten.
-    FAsideFile = FNotesFile + QStringLiteral(".neu");
+    FAsideFile = asideFileOf(FNotesFile);
     for (int n = 2; QFileInfo::exists(FAsideFile) || QFileInfo(FAsideFile).isSymLink(); ++n)
-        FAsideFile = FNotesFile + QStringLiteral(".neu") + QString::number(n);
+        FAsideFile = asideFileOf(FNotesFile) + QString::number(n);
     showWarning(QStringLiteral("Die Notizdatei „%1“ konnte beim Start nicht gelesen werden und wird nicht "
                                "überschrieben.\r\n\r\nDie Notizen werden deshalb in „%2“ gespeichert.")
                     .arg(FNotesFile, FAsideFile));
@@ -310,7 +316,7 @@ void TMainForm::divertSaves()
 
 std::optional<QStringList> TMainForm::asideNotes() const
 {
-    const QString aside = FNotesFile + QStringLiteral(".neu");
+    const QString aside = asideFileOf(FNotesFile);
     if (!QFileInfo(aside).isFile())
         return std::nullopt;
     try {
@@ -330,7 +336,7 @@ void TMainForm::readAsideNotes()
     const std::optional<QStringList> lines = asideNotes();
     if (!lines)
         return;
-    FAsideFile = FNotesFile + QStringLiteral(".neu");
+    FAsideFile = asideFileOf(FNotesFile);
     try {
         ReadNotes(*lines);
     } catch (const std::exception &error) {
@@ -346,7 +352,7 @@ void TMainForm::takeBackAsideNotes()
     const std::optional<QStringList> lines = asideNotes();
     if (!lines)
         return;
-    const QString aside = FNotesFile + QStringLiteral(".neu");
+    const QString aside = asideFileOf(FNotesFile);
     mergeFrom(QStringList(), *lines, true);
     const QString moved = FStore.moveIntoState(aside);
     if (FDocument.modified())

@@ -54,7 +54,7 @@ void showForSecondStart(TMainForm &editor, TTrayIcon &tray)
 {
     QWidget *modal = QApplication::activeModalWidget();
     QWidget *front = modal ? modal : &editor;
-    bringToCurrentWorkspace(front);
+    bringToCurrentWorkspace({front});
     tray.editNotes();
     activateAsUserAction(front);
 }

@@ -102,8 +102,11 @@ void TTrayIcon::editNotes()
 void TTrayIcon::raiseNotes()
 {
     // To the workspace the user is on; each stays there afterwards.
+    QList<QWidget *> notes;
+    for (const auto &note : FEditor.NoteForms())
+        notes.append(note.get());
+    bringToCurrentWorkspace(notes);
     for (const auto &note : FEditor.NoteForms()) {
-        bringToCurrentWorkspace(note.get());
         note->show();
         note->raise();
     }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 xcb_connection_t *x11Connection()
@@ -115,17 +116,22 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     std::free(reply);
     return atom;
 }
-std::optional<std::uint32_t> cardinalProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom)
+// The one number a property reply holds; frees the reply.
+std::optional<std::uint32_t> cardinalReply(xcb_get_property_reply_t *reply)
 {
-    if (atom == XCB_ATOM_NONE)
-        return std::nullopt;
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
     std::optional<std::uint32_t> value;
     if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && reply->value_len == 1)
         value = *static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
     std::free(reply);
     return value;
+}
+
+std::optional<std::uint32_t> cardinalProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom)
+{
+    if (atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    return cardinalReply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
 }
 
 // A request to the window manager about a window (EWMH client message).
@@ -221,27 +227,38 @@ std::optional<bool> leftButtonHeld()
     return held;
 }
 
-void bringToCurrentWorkspace(QWidget *window)
+void bringToCurrentWorkspace(const QList<QWidget *> &windows)
 {
-    xcb_connection_t *connection = window ? x11Connection() : nullptr;
+    xcb_connection_t *connection = windows.isEmpty() ? nullptr : x11Connection();
     if (!connection)
         return;
     static const xcb_atom_t current = internAtom(connection, "_NET_CURRENT_DESKTOP");
     static const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
     if (desktop == XCB_ATOM_NONE)
         return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
     const std::optional<std::uint32_t> here = cardinalProperty(connection, rootWindow(connection), current);
-    const std::optional<std::uint32_t> there = cardinalProperty(connection, id, desktop);
-    if (!here || there == here || there == kAllWorkspaces)
+    if (!here)
         return;
-    if (window->isVisible()) {
-        // A managed window changes its workspace through the window manager.
-        askWindowManager(connection, id, desktop, {*here, kSourceUser, 0, 0, 0});
-        return;
+    // All questions out before the first answer: one wait, however many notes.
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(static_cast<std::size_t>(windows.size()));
+    for (QWidget *window : windows)
+        cookies.push_back(xcb_get_property(
+            connection, 0, static_cast<xcb_window_t>(window->winId()), desktop, XCB_ATOM_CARDINAL, 0, 1));
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QWidget *window = windows.at(i);
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        const std::optional<std::uint32_t> there
+            = cardinalReply(xcb_get_property_reply(connection, cookies[static_cast<std::size_t>(i)], nullptr));
+        if (there == here || there == kAllWorkspaces)
+            continue;
+        if (window->isVisible())
+            // A managed window changes its workspace through the window manager.
+            askWindowManager(connection, id, desktop, {*here, kSourceUser, 0, 0, 0});
+        else
+            // Read by the window manager when the window is mapped.
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &*here);
     }
-    // Read by the window manager when the window is mapped.
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &*here);
     xcb_flush(connection);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
@@ -52,9 +53,9 @@ bool windowPlacesKnown();
 // asked (X11); nothing elsewhere.
 std::optional<bool> leftButtonHeld();
 
-// Puts the window on the workspace the user is on (X11 with a window
+// Puts the windows on the workspace the user is on (X11 with a window
 // manager that has workspaces); a window on every workspace stays so.
-void bringToCurrentWorkspace(QWidget *window);
+void bringToCurrentWorkspace(const QList<QWidget *> &windows);
 
 // Under native Wayland, asks a tiling compositor to float the window, as it
 // floats dialogs, instead of making it a tile; call before it is shown.
