@@ -22,11 +22,7 @@ std::string uniqueSocketName()
 
 std::vector<std::string> MutterSession::missingTools()
 {
-    std::vector<std::string> missing;
-    for (const char *tool : {"mutter", "Xwayland", "dbus-run-session", "xdotool"})
-        if (!onPath(tool))
-            missing.emplace_back(tool);
-    return missing;
+    return missingFromPath({"mutter", "Xwayland", "dbus-run-session", "xdotool"});
 }
 
 MutterSession::MutterSession()
@@ -100,7 +96,10 @@ Environment MutterSession::xTools() const
 
 Environment MutterSession::bothDisplays() const
 {
-    return {{"WAYLAND_DISPLAY", FSocket.string()}, {"DISPLAY", FXDisplay}, {"XAUTHORITY", FXAuthority.string()}};
+    Environment env = waylandDisplay();
+    for (const auto &[name, value] : xwaylandDisplay())
+        env[name] = value;
+    return env;
 }
 
 std::vector<WindowId> MutterSession::visibleXWindows(pid_t pid) const

@@ -277,6 +277,15 @@ bool onPath(const std::string &program)
     return false;
 }
 
+std::vector<std::string> missingFromPath(std::initializer_list<const char *> programs)
+{
+    std::vector<std::string> missing;
+    for (const char *program : programs)
+        if (!onPath(program))
+            missing.emplace_back(program);
+    return missing;
+}
+
 TempFolder::TempFolder(const std::string &prefix)
 {
     const char *tmp = std::getenv("TMPDIR");

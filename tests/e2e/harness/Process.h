@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -68,6 +69,8 @@ ToolResult runTool(const std::vector<std::string> &argv, const Environment &envi
 
 // Whether an executable of that name is on the PATH.
 bool onPath(const std::string &program);
+// The ones of these that are not on the PATH.
+std::vector<std::string> missingFromPath(std::initializer_list<const char *> programs);
 
 // Polls until `condition` holds or `timeout` passes; returns the last answer.
 template <class Condition>

@@ -17,11 +17,7 @@ std::string geometry(const Rect &r)
 
 std::vector<std::string> missingScreenTools()
 {
-    std::vector<std::string> missing;
-    for (const char *tool : {"xrdb", "xrandr"})
-        if (!onPath(tool))
-            missing.emplace_back(tool);
-    return missing;
+    return missingFromPath({"xrdb", "xrandr"});
 }
 
 bool setXftDpi(const XSession &session, int dpi)

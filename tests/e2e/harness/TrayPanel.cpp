@@ -32,11 +32,7 @@ std::string hexId(WindowId window)
 
 std::vector<std::string> TrayPanel::missingTools()
 {
-    std::vector<std::string> missing;
-    for (const char *tool : {"tint2", "xwininfo"})
-        if (!onPath(tool))
-            missing.emplace_back(tool);
-    return missing;
+    return missingFromPath({"tint2", "xwininfo"});
 }
 
 TrayPanel::TrayPanel(const XSession &session)

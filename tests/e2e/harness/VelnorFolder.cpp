@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace e2e {
 
@@ -47,24 +48,24 @@ Environment VelnorFolder::ownEnvironment() const
 
 Process VelnorFolder::start(const XSession &session, const Environment &overrides) const
 {
-    SpawnOptions options;
-    options.workingDirectory = FHome;
-    options.log = log();
-    Environment env = environment(session);
-    for (const auto &[name, value] : overrides)
-        env[name] = value;
-    return Process({(dir() / "velnor").string()}, env, options);
+    return spawn(environment(session), overrides);
 }
 
 Process VelnorFolder::start(const Environment &display, const Environment &overrides) const
 {
+    Environment env = ownEnvironment();
+    for (const auto &[name, value] : display)
+        env[name] = value;
+    return spawn(std::move(env), overrides);
+}
+
+Process VelnorFolder::spawn(Environment env, const Environment &overrides) const
+{
+    for (const auto &[name, value] : overrides)
+        env[name] = value;
     SpawnOptions options;
     options.workingDirectory = FHome;
     options.log = log();
-    Environment env = ownEnvironment();
-    for (const auto &variables : {display, overrides})
-        for (const auto &[name, value] : variables)
-            env[name] = value;
     return Process({(dir() / "velnor").string()}, env, options);
 }
 

@@ -41,6 +41,8 @@ public:
 private:
     // The home, settings and runtime folders in here, on no display.
     Environment ownEnvironment() const;
+    // The copy with env, `overrides` replacing what it holds.
+    Process spawn(Environment env, const Environment &overrides) const;
 
     TempFolder FFolder;
     std::filesystem::path FHome;

@@ -73,11 +73,7 @@ std::string number(int value)
 
 std::vector<std::string> XSession::missingTools()
 {
-    std::vector<std::string> missing;
-    for (const char *tool : {"Xvfb", "openbox", "xdotool", "xprop", "setxkbmap", "import"})
-        if (!onPath(tool))
-            missing.emplace_back(tool);
-    return missing;
+    return missingFromPath({"Xvfb", "openbox", "xdotool", "xprop", "setxkbmap", "import"});
 }
 
 XSession::XSession(const XSessionOptions &options)
