@@ -14,9 +14,7 @@
 #include "harness/XSession.h"
 #include "platform/pictures/PictureFixtures.h"
 #include "BenchNotes.h"
-#include "XWindows.h"
-
-#include <xcb/xcb.h>
+#include "MapWatcher.h"
 
 #include <unistd.h>
 
@@ -26,7 +24,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -38,64 +35,6 @@ using namespace e2e;
 using Clock = std::chrono::steady_clock;
 
 bool gTextOnly = false;
-
-// Counts the mapped top-level windows of one process with a few requests
-// per poll: the window manager's client list, then the process id and map
-// state of the windows not yet seen mapped.
-class MappedCounter
-{
-public:
-    MappedCounter(const std::string &display, pid_t pid)
-        : FConnection(xcb_connect(display.c_str(), nullptr))
-        , FPid(static_cast<std::uint32_t>(pid))
-    {
-        if (xcb_connection_has_error(FConnection))
-            throw std::runtime_error("cannot connect to " + display);
-        FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
-        FClientList = atom("_NET_CLIENT_LIST");
-        FWmPid = atom("_NET_WM_PID");
-    }
-    ~MappedCounter() { xcb_disconnect(FConnection); }
-    MappedCounter(const MappedCounter &) = delete;
-    MappedCounter &operator=(const MappedCounter &) = delete;
-
-    std::size_t count()
-    {
-        std::vector<xcb_window_t> fresh;
-        for (xcb_window_t w : clients())
-            if (!FMapped.count(w))
-                fresh.push_back(w);
-        const std::vector<bench::WindowOwner> owners = bench::windowOwners(FConnection, FWmPid, fresh);
-        for (std::size_t i = 0; i < fresh.size(); ++i) {
-            const auto [pid, viewable] = owners[i];
-            if (pid == FPid && viewable)
-                FMapped.insert(fresh[i]);
-        }
-        return FMapped.size();
-    }
-
-private:
-    xcb_atom_t atom(const char *name) { return bench::internAtom(FConnection, name); }
-
-    std::vector<xcb_window_t> clients()
-    {
-        std::vector<xcb_window_t> windows;
-        auto cookie = xcb_get_property(FConnection, 0, FRoot, FClientList, XCB_ATOM_WINDOW, 0, 1u << 20);
-        if (auto *reply = xcb_get_property_reply(FConnection, cookie, nullptr)) {
-            const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
-            windows.assign(ids, ids + xcb_get_property_value_length(reply) / 4);
-            std::free(reply);
-        }
-        return windows;
-    }
-
-    xcb_connection_t *FConnection;
-    std::uint32_t FPid;
-    xcb_window_t FRoot = 0;
-    xcb_atom_t FClientList = XCB_ATOM_NONE;
-    xcb_atom_t FWmPid = XCB_ATOM_NONE;
-    std::set<xcb_window_t> FMapped;
-};
 
 // A line of /proc/PID/status such as "VmRSS:", in megabytes.
 double statusMegabytes(pid_t pid, const std::string &key)
@@ -122,17 +61,12 @@ int run(int notes, int idleSeconds)
     const double managerBefore = bench::cpuSeconds(session.windowManagerPid());
     const auto launched = Clock::now();
     Process velnor = folder.start(session);
-    MappedCounter mapped(session.display(), velnor.pid());
-    std::size_t seen = 0;
+    bench::MapWatcher mapped(session.display(), velnor.pid());
     double first = -1;
-    const bool all = waitUntil(
-        [&] {
-            seen = mapped.count();
-            if (seen > 0 && first < 0)
-                first = std::chrono::duration<double>(Clock::now() - launched).count();
-            return seen >= static_cast<std::size_t>(notes) || !velnor.running();
-        },
-        std::chrono::minutes(5), 20ms);
+    const bool all = mapped.waitUntil(
+        [&] { return mapped.mapped() >= static_cast<std::size_t>(notes) || !velnor.running(); },
+        std::chrono::minutes(5), [&] { first = std::chrono::duration<double>(Clock::now() - launched).count(); });
+    const std::size_t seen = mapped.mapped();
     const double seconds = std::chrono::duration<double>(Clock::now() - launched).count();
     if (!all || seen < static_cast<std::size_t>(notes)) {
         std::printf("N=%-5d only %zu windows mapped after %.1f s\n", notes, seen, seconds);
@@ -160,9 +94,10 @@ int run(int notes, int idleSeconds)
     std::fflush(stdout);
     // Again while the windows still come up: the X server is busiest then.
     Process again = folder.start(session);
-    MappedCounter mappedAgain(session.display(), again.pid());
-    waitUntil([&] { return mappedAgain.count() >= static_cast<std::size_t>(notes / 2) || !again.running(); },
-        std::chrono::minutes(5), 20ms);
+    bench::MapWatcher mappedAgain(session.display(), again.pid());
+    mappedAgain.waitUntil(
+        [&] { return mappedAgain.mapped() >= static_cast<std::size_t>(notes / 2) || !again.running(); },
+        std::chrono::minutes(5));
     const auto signalledWhileMapping = Clock::now();
     again.signal(SIGTERM);
     const bool endedWhileMapping = again.waitForExit(std::chrono::minutes(15)).has_value();
