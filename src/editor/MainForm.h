@@ -158,7 +158,7 @@ public:
     TFolderDialogEx *folderDialog = nullptr;
 
     // Handlers, public so tests drive them as the events do.
-    // Builds the controls and finishes the start; with notes and in
+    // Builds the controls and finishes the start, once; with notes and in
     // slices, after the first note is on the screen.
     void startUp();
     bool mayQuit();
