@@ -9,6 +9,7 @@
 #include "notes/IconImage.h"
 #include "platform/system/ExecutablePath.h"
 #include "platform/system/RunValue.h"
+#include "platform/system/WindowTraits.h"
 #include "platform/widgets/ColorBox.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/Panel.h"
@@ -330,6 +331,23 @@ TEST_F(EditorTest, InSlicesAnUntouchedStartWritesNothing)
     close();
     EXPECT_EQ(readNotes(), kTwoNotes);
     EXPECT_FALSE(QFileInfo::exists(notesFile() + q(".bak")));
+}
+
+TEST_F(EditorTest, InSlicesTheEditorAskedForBeforeItsStartIsBuiltOnce)
+{
+    writeNotes(kTwoNotes);
+    editor = std::make_unique<TMainForm>(notesFile(), nullptr, TMainForm::Start::InSlices);
+    QSignalSpy startedUp(editor.get(), &TMainForm::startedUp);
+    // A second start answered before the deferred start-up ran.
+    editor->ShowEditor(centredRect(primaryScreenGeometry(), QSize(editor->MainWidth(), editor->MainHeight())));
+    QSignalSpy built(editor.get(), &TMainForm::windowsBuilt);
+    ASSERT_TRUE(built.wait(5000));
+    QTest::qWait(50);
+    EXPECT_EQ(startedUp.count(), 1);
+    EXPECT_EQ(editor->findChildren<QWidget *>(q("titleBar")).size(), 1);
+    EXPECT_EQ(editor->NoteForms().size(), 2u);
+    close();
+    EXPECT_EQ(readNotes(), kTwoNotes);
 }
 
 TEST_F(EditorTest, DelayedSaveKeepsBackupOfTheFileAsRead)
